@@ -1,0 +1,84 @@
+#include "callback_process.h"
+
+CallbackProcessor::CallbackProcessor() {
+  uv_rwlock_init(&m_listLock);
+}
+
+CallbackProcessor::~CallbackProcessor() {
+  uv_rwlock_destroy(&m_listLock);
+}
+
+void CallbackProcessor::BindHandle(uv_async_t* handle, uv_async_cb handler) {
+  uv_async_init(uv_default_loop(), handle, handler);
+  handle->data = this;
+  uv_unref(reinterpret_cast<uv_handle_t*>(handle));
+  m_handlesBound = true;
+}
+
+void CallbackProcessor::Post(Command* command, int kind) {
+  if (kind != kCommandExecuted && kind != kCommandRemoved) return;
+  // The send happens under the list lock (it is a single write) so that
+  // StopWaking() at process exit cannot overlap with it.
+  uv_rwlock_wrlock(&m_listLock);
+  (kind == kCommandExecuted ? m_executedList : m_removedList).push_back(command);
+  if (!m_wakingStopped) {
+    uv_async_send(kind == kCommandExecuted ? &m_asyncExecuted : &m_asyncRemoved);
+  }
+  uv_rwlock_wrunlock(&m_listLock);
+}
+
+void CallbackProcessor::Wake(uv_async_t* handle) {
+  // Once StopWaking() returns, no send starts: the loop may be gone.
+  uv_rwlock_wrlock(&m_listLock);
+  if (!m_wakingStopped) uv_async_send(handle);
+  uv_rwlock_wrunlock(&m_listLock);
+}
+
+void CallbackProcessor::StopWaking() {
+  uv_rwlock_wrlock(&m_listLock);
+  m_wakingStopped = true;
+  uv_rwlock_wrunlock(&m_listLock);
+}
+
+void CallbackProcessor::DeliverExecuted() { Deliver(m_executedList, kCommandExecuted); }
+
+void CallbackProcessor::DeliverRemoved() { Deliver(m_removedList, kCommandRemoved); }
+
+void CallbackProcessor::Deliver(std::list<Command*>& list, int kind) {
+  std::list<Command*> batch;
+  uv_rwlock_wrlock(&m_listLock);
+  batch.swap(list);
+  uv_rwlock_wrunlock(&m_listLock);
+
+  for (Command* command : batch) {
+    if (command == nullptr) continue;
+    command->OnCallback(kind);
+    delete command;
+    CommandLeft();
+  }
+}
+
+void CallbackProcessor::CommandEntered() {
+  ++m_inFlight;
+  UpdateLoopReference();
+}
+
+void CallbackProcessor::CommandLeft() {
+  if (m_inFlight > 0) --m_inFlight;
+  UpdateLoopReference();
+}
+
+void CallbackProcessor::UpdateLoopReference() {
+  if (!m_handlesBound) return;
+  bool wanted = m_crashPending || (m_inFlight > 0 && m_workerRunning);
+  if (wanted == m_referenced) return;
+  m_referenced = wanted;
+  for (uv_async_t* handle : {&m_asyncExecuted, &m_asyncRemoved, &m_asyncCrash}) {
+    if (handle->loop == nullptr) continue;  // never bound
+    if (wanted) {
+      uv_ref(reinterpret_cast<uv_handle_t*>(handle));
+    } else {
+      uv_unref(reinterpret_cast<uv_handle_t*>(handle));
+    }
+  }
+}

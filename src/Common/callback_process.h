@@ -1,0 +1,86 @@
+// CallbackProcessor: carries finished commands from a worker thread back to
+// the host's loop thread.
+//
+// Workers append commands to the executed or removed list under the list lock
+// and wake the loop with uv_async_send.  Because sends coalesce, every handler
+// run swaps out the whole list and delivers each entry (OnCallback, then
+// delete), in order.  Everything except Post() runs on the loop thread.
+//
+// The async handles keep the loop alive only while commands of this pipeline
+// are in flight and a worker runs to finish them; otherwise they are unref'd
+// so that a script whose commands have all answered ends on its own.
+#pragma once
+
+#include <uv.h>
+
+#include <atomic>
+#include <list>
+
+#include "command.h"
+
+class CallbackProcessor {
+ public:
+  CallbackProcessor();
+  CallbackProcessor(const CallbackProcessor&) = delete;
+  CallbackProcessor& operator=(const CallbackProcessor&) = delete;
+  virtual ~CallbackProcessor();
+
+  // Binds the handles this pipeline uses to the default loop.  Loop thread.
+  virtual void InitAsync() = 0;
+
+  // Hands a command to the executed (kind 0) or removed (kind 1) list and
+  // wakes the loop; other kinds are ignored.  Any thread.
+  void Post(Command* command, int kind);
+
+  // In-flight accounting, loop thread only: a pushed command enters, a
+  // delivered one leaves.
+  void CommandEntered();
+  void CommandLeft();
+
+  // Worker state, any thread.  A worker that ends before a crash
+  // notification marks it pending first, so the loop stays up to run it.
+  void SetWorkerRunning(bool running) { m_workerRunning = running; }
+  void SetCrashPending(bool pending) { m_crashPending = pending; }
+
+  // Refs the handles while there is something to wait for (commands in
+  // flight with a worker to run them, or a pending crash notification) and
+  // unrefs them otherwise.  Loop thread.
+  void UpdateLoopReference();
+
+  // Wakes the loop for the crash notification.  Any thread.
+  void SignalCrash() { Wake(&m_asyncCrash); }
+
+  // After this, Post() still queues but never wakes the loop: used at
+  // process exit, when the loop may no longer run.  Any thread.
+  void StopWaking();
+
+ protected:
+  // Binds one handle; the handle starts unref'd.  Loop thread.
+  void BindHandle(uv_async_t* handle, uv_async_cb handler);
+
+  // The bodies of the executed and removed handlers.
+  void DeliverExecuted();
+  void DeliverRemoved();
+
+  // Wakes the loop for `handle` unless StopWaking() was called.
+  void Wake(uv_async_t* handle);
+
+  uv_async_t m_asyncExecuted{};
+  uv_async_t m_asyncRemoved{};
+  uv_async_t m_asyncCrash{};
+
+ private:
+  void Deliver(std::list<Command*>& list, int kind);
+
+  uv_rwlock_t m_listLock;
+  std::list<Command*> m_executedList;  // guarded by m_listLock
+  std::list<Command*> m_removedList;   // guarded by m_listLock
+  bool m_wakingStopped = false;        // guarded by m_listLock
+
+  // Loop thread only.
+  bool m_handlesBound = false;
+  bool m_referenced = false;
+  long m_inFlight = 0;
+  std::atomic<bool> m_workerRunning{false};
+  std::atomic<bool> m_crashPending{false};
+};
