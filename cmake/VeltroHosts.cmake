@@ -75,7 +75,7 @@ function(veltro_addon name)
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME ${name} PREFIX "" SUFFIX ".node"
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node-abi${abi}
-        BUILD_RPATH "\$ORIGIN/../lib" INSTALL_RPATH "\$ORIGIN/../lib"
+        BUILD_WITH_INSTALL_RPATH TRUE INSTALL_RPATH "\$ORIGIN/../lib"
         CXX_VISIBILITY_PRESET hidden)
     target_include_directories(${target} SYSTEM PRIVATE
         ${VELTRO_HOST_INCLUDE_${abi}} ${VELTRO_NAN_INCLUDE_DIR})

@@ -1,0 +1,53 @@
+#include "v8_convert.h"
+
+#include <cstring>
+
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string V8StringToUtf8String(v8::Local<v8::Value> value) {
+  if (value.IsEmpty()) return std::string();
+  Nan::Utf8String utf8(value);
+  if (*utf8 == nullptr) return std::string();
+  // Up to the first NUL, as a C string would read it.
+  return std::string(*utf8, strnlen(*utf8, static_cast<size_t>(utf8.length())));
+}
+
+void V8StringToUtf8Buffer(char* buffer, int size, v8::Local<v8::Value> value) {
+  if (buffer == nullptr || size < 1) return;
+  std::memset(buffer, 0, static_cast<size_t>(size));
+  if (value.IsEmpty()) return;
+  Nan::Utf8String utf8(value);
+  if (*utf8 == nullptr) return;
+  size_t length = Utf8PrefixLength(*utf8, static_cast<size_t>(utf8.length()),
+                                   static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, *utf8, length);
+}
+
+bool V8HexStringToUtf8Buffer(std::string& out, v8::Local<v8::Value> value) {
+  if (value.IsEmpty()) return true;
+  Nan::Utf8String utf8(value);
+  int length = utf8.length();
+  if (length <= 0) return true;
+  if (length % 2 != 0) return false;
+  std::string decoded;
+  decoded.reserve(static_cast<size_t>(length) / 2);
+  const char* text = *utf8;
+  for (int i = 0; i < length; i += 2) {
+    int high = HexDigitValue(text[i]);
+    int low = HexDigitValue(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    decoded.push_back(static_cast<char>((high << 4) | low));
+  }
+  out.swap(decoded);
+  return true;
+}
+
