@@ -301,3 +301,12 @@ NAN_METHOD(ClearTaskFile) {
   }
   info.GetReturnValue().Set(0);
 }
+
+NAN_METHOD(IsSingleBtTask) {
+  KERNEL_LOG("enter");
+  Nan::HandleScope scope;
+  if (info.Length() < 1) {
+    KERNEL_LOG("args is error, args length: %d", info.Length());
+  }
+  info.GetReturnValue().Set(0);
+}

@@ -53,6 +53,7 @@ NAN_METHOD(GetFileNameFromUrl);
 NAN_METHOD(ParseVeltroPrivateUrl);
 NAN_METHOD(GetDownloadSdkVersion);
 NAN_METHOD(ClearTaskFile);
+NAN_METHOD(IsSingleBtTask);  // asks the engine to parse the torrent
 
 // storage_functions.cc: the task database through the storage pipeline.
 NAN_METHOD(InitDataBase);
@@ -99,4 +100,3 @@ NAN_METHOD(BatchFindP2spTask);
 NAN_METHOD(BatchFindEmuleTask);
 NAN_METHOD(BatchFindBtTask);
 NAN_METHOD(BatchFindGroupTask);
-NAN_METHOD(IsSingleBtTask);
