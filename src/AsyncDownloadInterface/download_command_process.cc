@@ -26,6 +26,9 @@ void DownloadCallback::AsyncResultRemovedCallback(uv_async_t* handle) {
 
 void DownloadCallback::AsyncCrashCallback(uv_async_t* handle) {
   auto* self = static_cast<DownloadCallback*>(handle->data);
+  // The failing command is answered before the notification, whichever
+  // handle the loop happened to look at first.
+  self->DeliverExecuted();
   self->SetCrashPending(false);
   if (self->m_crashHandler != nullptr) self->m_crashHandler(0, self->m_crashUserData);
   self->UpdateLoopReference();

@@ -19,6 +19,7 @@ void CallbackProcessor::Post(Command* command, int kind) {
   if (kind != kCommandExecuted && kind != kCommandRemoved) return;
   // The send happens under the list lock (it is a single write) so that
   // StopWaking() at process exit cannot overlap with it.
+  if (kind == kCommandRemoved) ++m_pendingRemovals;
   uv_rwlock_wrlock(&m_listLock);
   (kind == kCommandExecuted ? m_executedList : m_removedList).push_back(command);
   if (!m_wakingStopped) {
@@ -40,7 +41,17 @@ void CallbackProcessor::StopWaking() {
   uv_rwlock_wrunlock(&m_listLock);
 }
 
-void CallbackProcessor::DeliverExecuted() { Deliver(m_executedList, kCommandExecuted); }
+void CallbackProcessor::DeliverExecuted() {
+  // Read the notices first: every command a worker posted before its notice
+  // is then in the list this run takes.
+  int endedWorkers = m_workerEndNotices.exchange(0);
+  Deliver(m_executedList, kCommandExecuted);
+  if (endedWorkers > 0) {
+    m_liveWorkers -= endedWorkers;
+    if (m_liveWorkers < 0) m_liveWorkers = 0;
+    UpdateLoopReference();
+  }
+}
 
 void CallbackProcessor::DeliverRemoved() { Deliver(m_removedList, kCommandRemoved); }
 
@@ -51,11 +62,22 @@ void CallbackProcessor::Deliver(std::list<Command*>& list, int kind) {
   uv_rwlock_wrunlock(&m_listLock);
 
   for (Command* command : batch) {
+    if (kind == kCommandRemoved) --m_pendingRemovals;
     if (command == nullptr) continue;
     command->OnCallback(kind);
     delete command;
     CommandLeft();
   }
+}
+
+void CallbackProcessor::WorkerStarted() {
+  ++m_liveWorkers;
+  UpdateLoopReference();
+}
+
+void CallbackProcessor::WorkerEnded() {
+  ++m_workerEndNotices;
+  Wake(&m_asyncExecuted);
 }
 
 void CallbackProcessor::CommandEntered() {
@@ -70,7 +92,7 @@ void CallbackProcessor::CommandLeft() {
 
 void CallbackProcessor::UpdateLoopReference() {
   if (!m_handlesBound) return;
-  bool wanted = m_crashPending || (m_inFlight > 0 && m_workerRunning);
+  bool wanted = m_crashPending || m_pendingRemovals > 0 || (m_inFlight > 0 && m_liveWorkers > 0);
   if (wanted == m_referenced) return;
   m_referenced = wanted;
   for (uv_async_t* handle : {&m_asyncExecuted, &m_asyncRemoved, &m_asyncCrash}) {

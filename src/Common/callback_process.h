@@ -37,14 +37,20 @@ class CallbackProcessor {
   void CommandEntered();
   void CommandLeft();
 
-  // Worker state, any thread.  A worker that ends before a crash
-  // notification marks it pending first, so the loop stays up to run it.
-  void SetWorkerRunning(bool running) { m_workerRunning = running; }
+  // Worker accounting.  WorkerStarted() runs on the loop thread when a
+  // worker is started; WorkerEnded() on the worker itself, after it posted
+  // its last command.  The loop counts the worker as gone only once it has
+  // delivered everything posted before that notice.
+  void WorkerStarted();
+  void WorkerEnded();
+
+  // Marks a crash notification as pending (worker, before it posts the
+  // failing command) so the loop stays up until the notification has run.
   void SetCrashPending(bool pending) { m_crashPending = pending; }
 
   // Refs the handles while there is something to wait for (commands in
-  // flight with a worker to run them, or a pending crash notification) and
-  // unrefs them otherwise.  Loop thread.
+  // flight with a live worker to finish them, removals not yet delivered, or
+  // a pending crash notification) and unrefs them otherwise.  Loop thread.
   void UpdateLoopReference();
 
   // Wakes the loop for the crash notification.  Any thread.
@@ -81,6 +87,9 @@ class CallbackProcessor {
   bool m_handlesBound = false;
   bool m_referenced = false;
   long m_inFlight = 0;
-  std::atomic<bool> m_workerRunning{false};
+  long m_liveWorkers = 0;
+
+  std::atomic<int> m_workerEndNotices{0};
+  std::atomic<long> m_pendingRemovals{0};
   std::atomic<bool> m_crashPending{false};
 };

@@ -22,17 +22,18 @@ CommandProcessor::~CommandProcessor() {
 }
 
 void CommandProcessor::StartWorker() {
+  bool started = false;
   uv_rwlock_wrlock(&m_queueLock);
   if (!m_threadStarted && !m_bQuit) {
     // The lock is held across creation: the new worker's first step takes
     // it, so it cannot end and clear the handle before it is stored.
     if (uv_thread_create(&m_thread, &CommandProcessor::ThreadEntry, this) == 0) {
       m_threadStarted = true;
-      m_callbacks->SetWorkerRunning(true);
+      started = true;
     }
   }
   uv_rwlock_wrunlock(&m_queueLock);
-  m_callbacks->UpdateLoopReference();
+  if (started) m_callbacks->WorkerStarted();
 }
 
 void CommandProcessor::PushCommand(Command* command, bool honourStopPushing) {
@@ -50,8 +51,8 @@ void CommandProcessor::PushCommand(Command* command, bool honourStopPushing) {
   }
   uv_rwlock_wrunlock(&m_queueLock);
 
-  m_callbacks->CommandEntered();
   for (Command* refused : rejected) PostCallback(refused, kCommandRemoved);
+  m_callbacks->CommandEntered();  // after the removals, which it counts
   uv_sem_post(&m_wakeUp);
 }
 
@@ -69,6 +70,7 @@ void CommandProcessor::ClearWaitingCommands() {
   for (Command* command : m_waiting) PostCallback(command, kCommandRemoved);
   m_waiting.clear();
   uv_rwlock_wrunlock(&m_queueLock);
+  m_callbacks->UpdateLoopReference();
 }
 
 size_t CommandProcessor::GetWaitingCommandSize() {
@@ -122,14 +124,17 @@ void CommandProcessor::ThreadProc() {
 }
 
 void CommandProcessor::EndWorker() {
-  m_callbacks->SetWorkerRunning(false);
-  if (!ClearsThreadHandleOnEnd()) return;
-  uv_rwlock_wrlock(&m_queueLock);
-  m_threadStarted = false;
-  m_thread = uv_thread_t{};
-  uv_rwlock_wrunlock(&m_queueLock);
-  // Nobody joins a worker that cleared its handle.
-  pthread_detach(pthread_self());
+  if (ClearsThreadHandleOnEnd()) {
+    uv_rwlock_wrlock(&m_queueLock);
+    m_threadStarted = false;
+    m_thread = uv_thread_t{};
+    uv_rwlock_wrunlock(&m_queueLock);
+    // Nobody joins a worker that cleared its handle.
+    pthread_detach(pthread_self());
+  }
+  // Last: once the loop has seen this, what stays queued no longer holds
+  // the loop open.
+  m_callbacks->WorkerEnded();
 }
 
 void CommandProcessor::ShutdownForExit() {
