@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+for tool in node npm; do
+  command -v "$tool" >/dev/null || { echo "setup: $tool is not on PATH; install Node.js 20 with npm first"; exit 1; }
+done
+
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue

@@ -1,0 +1,62 @@
+'use strict';
+// A process that loaded the kernel exits cleanly in this host: when its
+// commands have all answered it ends on its own, and it also exits cleanly
+// (code 0, no signal, no hang) while commands are still queued or running.
+const path = require('path');
+const os = require('os');
+const fs = require('fs');
+const { test, assert, runScript } = require('./harness');
+
+function tempDatabasePath(name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veltro-exit-'));
+  return path.join(dir, name);
+}
+
+function assertCleanExit(r, what) {
+  assert.strictEqual(r.error, undefined, what + ': ' + r.error);
+  assert.strictEqual(r.signal, null, what + ': killed by ' + r.signal + '\n' + r.stderr);
+  assert.strictEqual(r.status, 0, what + ': exit ' + r.status + '\n' + r.stderr);
+}
+
+test('a script whose commands have all answered ends on its own', () => {
+  const r = runScript(
+    "const k = require('.').kernel; let answered = 0;" +
+    "for (let i = 0; i < 2000; i++) k.verifyProxy('127.0.0.1', 8080, '', '', 0, function (v) {" +
+    "  if (v === -1) answered++; });" +
+    "process.on('exit', function () { console.log('answered ' + answered); });",
+    { timeout: 30000 });
+  assertCleanExit(r, 'natural end');
+  assert.ok(/answered 2000\n/.test(r.stdout), r.stdout.slice(-300));
+});
+
+test('process.exit with auxiliary commands still queued', () => {
+  const r = runScript(
+    "const k = require('.').kernel;" +
+    "for (let i = 0; i < 20000; i++) k.verifyProxy('127.0.0.1', 8080, '', '', 0, function () {});" +
+    "process.exit(0);", { timeout: 30000 });
+  assertCleanExit(r, 'process.exit');
+});
+
+test('exit while storage writes are queued and running', () => {
+  const db = tempDatabasePath('exit.db');
+  const r = runScript(
+    "const k = require('.').kernel;" +
+    "k.initDataBase(" + JSON.stringify(db) + ", function () {});" +
+    "for (let i = 1; i <= 5000; i++) k.insertTaskBase({ TaskId: i, Name: 'task ' + i, Url: 'http://127.0.0.1/' + i });" +
+    "setTimeout(function () { process.exit(0); }, 5);", { timeout: 60000 });
+  assertCleanExit(r, 'exit during writes');
+});
+
+test('natural end after the database and the download service were used', () => {
+  const db = tempDatabasePath('end.db');
+  const r = runScript(
+    "const k = require('.').kernel;" +
+    "k.initDataBase(" + JSON.stringify(db) + ", function () {" +
+    "  k.insertTaskBase({ TaskId: 7, Name: 'seven' });" +
+    "  k.loadTaskBase(function (tasks) { console.log('loaded ' + (tasks && tasks.length)); });" +
+    "});" +
+    "k.verifyProxy('127.0.0.1', 8080, '', '', 0, function (v) { console.log('proxy ' + v); });",
+    { timeout: 30000 });
+  assertCleanExit(r, 'natural end');
+  assert.ok(/proxy -1\n/.test(r.stdout), r.stdout.slice(-300));
+});
