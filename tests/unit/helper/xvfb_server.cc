@@ -17,7 +17,7 @@ XvfbServer::XvfbServer(int width, int height, int dpi) {
     std::string dpi_text = std::to_string(dpi);
     std::string fd_text = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(), "-dpi",
-           dpi_text.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+           dpi_text.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
