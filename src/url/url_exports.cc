@@ -2,6 +2,7 @@
 // and parse_filename_u, over url_object.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "host_text/host_text.h"
 #include "url/export_guard.h"
@@ -24,6 +25,15 @@ static_assert(offsetof(url_info, code_page) == 12336, "url_info layout");
 static_assert(sizeof(url_info) == 12344, "url_info layout");
 
 namespace {
+
+// Keeps a reused object from holding on to the memory of one huge URL.
+void ReleaseIfOversized(url_object& url) {
+  constexpr std::size_t kKeptCapacity = 4096;
+  if (url.schema.capacity() + url.user.capacity() + url.password.capacity() + url.host.capacity() +
+          url.path.capacity() > kKeptCapacity) {
+    url = url_object::null_url();
+  }
+}
 
 // Copies one part into its record field; false when it does not fit.
 bool StorePart(const std::wstring& part, std::uint64_t& length, wchar_t* field, std::size_t room) {
@@ -53,10 +63,11 @@ extern "C" VELTRO_URL_API int64_t parse_url_u(const wchar_t* url, size_t count, 
                                               url_info* out) {
   if (url == nullptr || out == nullptr) return VELTRO_URL_NULL_POINTER;
   return RunExported(VELTRO_URL_MALFORMED, [&]() -> std::int64_t {
-    url_object parsed;
-    if (!url_object::parse_url(std::wstring(url, count), code_page, parsed)) {
-      return VELTRO_URL_MALFORMED;
-    }
+    // Each thread keeps one object whose strings are reused from call to
+    // call, so parsing does not allocate once they have grown.
+    thread_local url_object parsed;
+    ReleaseIfOversized(parsed);
+    if (!url_object::parse_url(url, count, code_page, parsed)) return VELTRO_URL_MALFORMED;
     if (parsed.schema_type() == SCHEMA_UNKNOWN) return VELTRO_URL_UNKNOWN_SCHEMA;
     if (!StorePart(parsed.schema, out->schema_length, out->schema, VELTRO_URL_PART_CHARS) ||
         !StorePart(parsed.user, out->user_length, out->user, VELTRO_URL_PART_CHARS) ||
@@ -103,11 +114,10 @@ extern "C" VELTRO_URL_API int64_t parse_filename_u(wchar_t* out, size_t* capacit
                                                    uint32_t code_page) {
   if (out == nullptr || capacity == nullptr || url == nullptr) return VELTRO_URL_NULL_POINTER;
   return RunExported(VELTRO_URL_TOO_LONG, [&]() -> std::int64_t {
-    std::wstring name_part(url, count);
-    const std::size_t query = name_part.find(L'?');
-    if (query != std::wstring::npos) name_part.erase(query);
-    const std::size_t separator = name_part.find_last_of(L"\\/");
-    if (separator != std::wstring::npos) name_part.erase(0, separator + 1);
-    return StoreText(url_object::file_name_for(name_part, code_page), out, capacity);
+    std::wstring_view name_part(url, count);
+    name_part = name_part.substr(0, name_part.find(L'?'));
+    const std::size_t separator = url_object::last_path_separator(name_part, std::wstring_view::npos);
+    if (separator != std::wstring_view::npos) name_part.remove_prefix(separator + 1);
+    return StoreText(url_object::file_name_for(std::wstring(name_part), code_page), out, capacity);
   });
 }

@@ -13,7 +13,7 @@ constexpr unsigned int kNoCodePage = 0xFFFFFFFFu;
 // Characters a file name may not hold.  NUL is among them: a decoded "%00"
 // left inside a name would let the name end early for whoever opens the file
 // ("setup.exe%00.txt" would show a .txt name yet create setup.exe).
-bool IsIllegalInFileName(wchar_t c) {
+inline bool IsIllegalInFileName(wchar_t c) {
   switch (c) {
     case L'\\': case L'/': case L':': case L'*': case L'?': case L'"':
     case L'<': case L'>': case L'|': case L'\t': case L'\r': case L'\n': case L'\0':
@@ -33,20 +33,33 @@ bool HasNonAscii(const std::string& bytes) {
                      [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
 }
 
-// Percent-decodes an all-ASCII name and reads the bytes in the chosen code
-// page; text with other characters counts as decoded already.
-std::wstring DecodeName(const std::wstring& url, unsigned int code_page) {
-  if (HasNonAscii(url)) return url;
-  const std::string bytes = url_object::decode(wstring_2_string(url));
+// Percent-decodes an all-ASCII name in place and reads the bytes in the
+// chosen code page; text with other characters counts as decoded already.
+// The host's conversions pass ASCII through unchanged, so a result that is
+// still ASCII skips them.
+void DecodeName(std::wstring& name, unsigned int code_page) {
+  if (HasNonAscii(name) || name.find(L'%') == std::wstring::npos) return;
+  // Each escape becomes the character of its byte value (U+0000 to U+00FF).
+  std::wstring decoded = url_object::decode_ex(name);
+  if (!HasNonAscii(decoded)) {
+    name.swap(decoded);
+    return;
+  }
+  const std::string bytes(decoded.begin(), decoded.end());
   unsigned int chosen = (code_page == 0 || code_page == kNoCodePage) ? 0 : code_page;
-  if (chosen == 0 && HasNonAscii(bytes)) chosen = url_object::get_generally_codepage(bytes, 0);
-  return string_to_wstring_with_code_page(bytes, static_cast<std::int32_t>(chosen));
+  if (chosen == 0) chosen = url_object::get_generally_codepage(bytes, 0);
+  name = string_to_wstring_with_code_page(bytes, static_cast<std::int32_t>(chosen));
 }
 
 }  // namespace
 
 std::wstring url_object::file_name_for(const std::wstring& url, unsigned int code_page) {
-  std::wstring s = DecodeName(url, code_page);
+  return file_name_for(std::wstring(url), code_page);
+}
+
+std::wstring url_object::file_name_for(std::wstring&& url, unsigned int code_page) {
+  std::wstring s = std::move(url);
+  DecodeName(s, code_page);
 
   const std::size_t last_kept = s.find_last_not_of(L" \t");
   s.erase(last_kept == std::wstring::npos ? 0 : last_kept + 1);
@@ -55,30 +68,43 @@ std::wstring url_object::file_name_for(const std::wstring& url, unsigned int cod
   const bool has_query = last_query != std::wstring::npos;
   if (has_query) s.erase(last_query + 1);
 
+  // The name is cut out of s in place.
+  std::wstring& name = s;
   const std::size_t separator = get_file_pos(s);
-  std::wstring name;
-  if (separator == std::wstring::npos) {
-    name = s;
-  } else {
-    // In "a/b?x=1&y=2" style text the name stops at the first "&".
-    const std::size_t value_end = has_query ? s.find(L'&', separator + 1) : std::wstring::npos;
-    name = s.substr(separator + 1, value_end == std::wstring::npos
-                                       ? std::wstring::npos
-                                       : value_end - separator - 1);
+  if (separator != std::wstring::npos) {
+    // In "a/b&c?" style text the name stops at the first "&" after the
+    // separator.
+    if (has_query) s.erase(std::min(s.find(L'&', separator + 1), s.size()));
+    s.erase(0, separator + 1);
   }
   if (name.empty()) return kDefaultName;
 
-  const auto first_legal = std::find_if_not(name.begin(), name.end(), IsIllegalInFileName);
-  name.erase(name.begin(), first_legal);
-  std::replace_if(name.begin(), name.end(), IsIllegalInFileName, L'_');
+  std::size_t first_legal = 0;
+  while (first_legal < name.size() && IsIllegalInFileName(name[first_legal])) ++first_legal;
+  name.erase(0, first_legal);
+  for (wchar_t& c : name) {
+    if (IsIllegalInFileName(c)) c = L'_';
+  }
   if (name.empty()) return kDefaultName;
   return name;
 }
 
 std::wstring::size_type url_object::get_file_pos(const std::wstring& text) {
   std::size_t query = text.find(L'?');
-  if (text.find(L"url=") != std::wstring::npos) query = std::wstring::npos;
-  return text.find_last_of(L"\\/", query);
+  if (query != std::wstring::npos && text.find(L"url=") != std::wstring::npos) {
+    query = std::wstring::npos;
+  }
+  return last_path_separator(text, query);
+}
+
+std::size_t url_object::last_path_separator(std::wstring_view text, std::size_t at_or_before) {
+  // A plain loop: find_last_of calls wmemchr once per character.
+  std::size_t i = at_or_before == std::wstring_view::npos ? text.size() : std::min(at_or_before + 1, text.size());
+  while (i > 0) {
+    --i;
+    if (text[i] == L'/' || text[i] == L'\\') return i;
+  }
+  return std::wstring_view::npos;
 }
 
 unsigned int url_object::get_code_page(const std::string&) { return 0; }

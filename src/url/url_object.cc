@@ -1,6 +1,8 @@
 // url_object: scheme classification, parsing and rebuilding.
 #include "url/url_object.h"
 
+#include <algorithm>
+
 #include "host_text/host_text.h"
 #include "text/format_utility.h"
 
@@ -62,59 +64,80 @@ void url_object::trim_pre_space(std::wstring& text) {
 }
 
 bool url_object::parse_url(const std::wstring& url, unsigned int code_page, url_object& out) {
-  if (url.empty()) {
+  return parse_url(url.data(), url.size(), code_page, out);
+}
+
+// Works on positions inside the caller's text and assigns each part straight
+// into `out`, so a reused object parses without allocating.
+bool url_object::parse_url(const wchar_t* url, std::size_t size, unsigned int code_page,
+                           url_object& out) {
+  if (size == 0) {
     out = null_url();
     return true;
   }
-  std::wstring s = url;
-  trim_pre_space(s);
+  const std::wstring_view all(url, size);
+  const std::size_t begin = std::min(all.find_first_not_of(L" \t"), size);
+  const std::wstring_view s = all.substr(begin);
 
   const std::size_t separator = s.find(L"://");
-  if (separator == std::wstring::npos || separator == 0) return false;
-  out.schema = s.substr(0, separator + 3);
+  if (separator == std::wstring_view::npos || separator == 0) return false;
+  out.schema.assign(s.data(), separator + 3);
   const std::size_t authority_start = separator + 3;
 
   std::size_t authority_end = s.find(L'/', authority_start);
   if (authority_end == authority_start) return false;
-  if (authority_end == std::wstring::npos) authority_end = s.size();
-  const std::wstring authority = s.substr(authority_start, authority_end - authority_start);
+  if (authority_end == std::wstring_view::npos) authority_end = s.size();
+  const std::wstring_view authority = s.substr(authority_start, authority_end - authority_start);
 
-  std::wstring host_part = authority;
+  std::wstring_view host_part = authority;
   const std::size_t at = authority.rfind(L'@');
-  if (at == std::wstring::npos) {
+  if (at == std::wstring_view::npos) {
     out.user.clear();
     out.password.clear();
   } else {
-    const std::wstring user_info = authority.substr(0, at);
+    const std::wstring_view user_info = authority.substr(0, at);
     const std::size_t colon = user_info.find(L':');
-    std::wstring user = user_info.substr(0, colon);
-    std::wstring password = colon == std::wstring::npos ? std::wstring() : user_info.substr(colon + 1);
-    out.user = decode_ex(user, code_page);
-    out.password = decode_ex(password, code_page);
+    const std::wstring_view user = user_info.substr(0, colon);
+    const std::wstring_view password =
+        colon == std::wstring_view::npos ? std::wstring_view() : user_info.substr(colon + 1);
+    out.user = decode_ex(std::wstring(user), code_page);
+    out.password = decode_ex(std::wstring(password), code_page);
     host_part = authority.substr(at + 1);
   }
 
   const std::size_t port_colon = host_part.find(L':');
-  if (port_colon == std::wstring::npos) {
-    out.host = host_part;
+  if (port_colon == std::wstring_view::npos) {
+    out.host.assign(host_part.data(), host_part.size());
     out.port = out.default_port();
   } else {
-    const std::wstring port_text = host_part.substr(port_colon + 1);
+    const std::wstring_view port_text = host_part.substr(port_colon + 1);
     for (const wchar_t c : port_text) {
       if (!is_digit(c)) return false;
     }
-    out.port = qv::text::format_utility_t<char>::str_to_uint32(wstring_2_string(port_text).c_str());
-    out.host = host_part.substr(0, port_colon);
+    out.port = read_port(port_text);
+    out.host.assign(host_part.data(), port_colon);
   }
 
   if (authority_end == s.size()) {
-    out.path = L"/";
+    out.path.assign(1, L'/');
   } else {
     const std::size_t fragment = s.find(L'#', authority_end);
-    out.path = s.substr(authority_end, fragment == std::wstring::npos ? std::wstring::npos
-                                                                      : fragment - authority_end);
+    const std::size_t path_end = fragment == std::wstring_view::npos ? s.size() : fragment;
+    out.path.assign(s.data() + authority_end, path_end - authority_end);
   }
   return true;
+}
+
+// The port text (digits only, possibly none) read as "%u" reads it.  Up to
+// nine digits cannot overflow and are summed directly; longer text takes
+// the scanning path so that overflow behaves exactly as "%u" does.
+std::uint32_t url_object::read_port(std::wstring_view digits) {
+  if (digits.size() <= 9) {
+    std::uint32_t value = 0;
+    for (const wchar_t c : digits) value = value * 10 + static_cast<std::uint32_t>(c - L'0');
+    return value;
+  }
+  return qv::text::format_utility_t<char>::str_to_uint32(wstring_2_string(std::wstring(digits)).c_str());
 }
 
 std::wstring url_object::to_string() const {

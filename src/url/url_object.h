@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum SCHEMA_TYPE : std::int32_t {
   SCHEMA_HTTP = 0,
@@ -50,6 +51,8 @@ class url_object {
   // false, fields set before the failing step keep their new values.
   // `code_page` decodes percent-escaped user information.
   static bool parse_url(const std::wstring& url, unsigned int code_page, url_object& out);
+  static bool parse_url(const wchar_t* url, std::size_t size, unsigned int code_page,
+                        url_object& out);
   // The URL text; empty when port is 0.  The default port is left out, the
   // user information is escaped again.
   std::wstring to_string() const;
@@ -87,12 +90,19 @@ class url_object {
   // cleaned of characters a file name may not hold; "index.html" when
   // nothing is left.
   static std::wstring file_name_for(const std::wstring& url, unsigned int code_page);
+  static std::wstring file_name_for(std::wstring&& url, unsigned int code_page);
   // Position of the "\" or "/" that precedes the file name, or npos.
   static std::wstring::size_type get_file_pos(const std::wstring& text);
+  // Position of the last "\" or "/" at or before `at_or_before` (anywhere
+  // for npos), or npos.
+  static std::size_t last_path_separator(std::wstring_view text, std::size_t at_or_before);
   // Code-page detection: no particular code page (0) for every input.
   static unsigned int get_code_page(const std::string& text);
   static unsigned int get_generally_codepage(const std::string& text, unsigned int hint);
   static void detect_codepage(const std::string& text, unsigned int* code_page);
+
+ private:
+  static std::uint32_t read_port(std::wstring_view digits);
 };
 
 // Copy of `text` with ASCII a to z turned into A to Z.
