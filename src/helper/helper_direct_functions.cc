@@ -2,13 +2,13 @@
 // host-name check, locale collation, the task type of a URL and the
 // clipboard sample.  All answer synchronously on the script thread and
 // block it while they work.
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "helper/linux_shell.h"
 #include "helper/shell_command.h"
 #include "helper/veltro_helper.h"
+#include "text/transcode.h"
 
 namespace {
 
@@ -18,31 +18,6 @@ constexpr size_t kMaxTaskUrlBytes = 2082;
 
 // The web address delivered as the clipboard's content.
 const wchar_t kClipboardSample[] = L"https://www.example.com/";
-
-// UTF-8 of wide text (one code point per element).
-// TODO(text): use qv::text::transcode::Unicode_to_UTF8 once it is in the tree.
-std::string WideToUtf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) {
-    uint32_t cp = static_cast<uint32_t>(c);
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
 
 // The UTF-8 form of a script value, at most `limit` bytes.
 std::string Utf8Of(v8::Local<v8::Value> value, size_t limit) {
@@ -101,7 +76,10 @@ NAN_METHOD(VeltroHelper::AttachClipBoard) {
   std::vector<std::wstring> entries = {kClipboardSample};
   v8::Local<v8::Array> list = Nan::New<v8::Array>(static_cast<int>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
-    Nan::Set(list, static_cast<uint32_t>(i), Nan::New(WideToUtf8(entries[i])).ToLocalChecked());
+    std::string utf8;
+    qv::text::transcode::Unicode_to_UTF8(entries[i].c_str(),
+                                         static_cast<unsigned int>(entries[i].size()), utf8);
+    Nan::Set(list, static_cast<uint32_t>(i), Nan::New(utf8).ToLocalChecked());
   }
   v8::Local<v8::Value> argv[] = {Nan::New(1), list};
   // A callback that throws lets its exception reach its caller, as any
