@@ -32,7 +32,8 @@ NAN_METHOD(VeltroHelper::GetWndHandleFromPonit) {}
 // The callback of these inventory queries is never called: the script side
 // waits for answers that this platform does not give.
 NAN_METHOD(VeltroHelper::AcceptCallbackNeverCall) {
-  if (!IsFunctionArgument(info, 0)) return;
+  bool has_callback = IsFunctionArgument(info, 0);
+  (void)has_callback;
 }
 
 NAN_METHOD(VeltroHelper::ReturnFalse) { info.GetReturnValue().Set(false); }
@@ -55,28 +56,31 @@ NAN_METHOD(VeltroHelper::GetDriveType) {
   info.GetReturnValue().Set(0);
 }
 
-// Copy, move, unzip and P2SP upgrade: (source, destination, callback).  The
-// work is not done and the callback is not called.
+// The asynchronous file, upgrade and shell operations check their arguments
+// as the client passes them, but on this platform even valid calls do no
+// work and never call back; the answer is 0 either way.
+
+// Copy, move, unzip and P2SP upgrade: (source, destination, callback).
 NAN_METHOD(VeltroHelper::AsyncFileOperation) {
+  bool valid = info.Length() >= 3 && info[0]->IsString() && info[1]->IsString() &&
+               info[2]->IsFunction();
+  (void)valid;
   info.GetReturnValue().Set(0);
-  if (info.Length() < 3 || !info[0]->IsString() || !info[1]->IsString() ||
-      !info[2]->IsFunction()) {
-    return;
-  }
 }
 
-// BT and eMule upgrade: (three strings, callback); nothing is done.
+// BT and eMule upgrade: (three strings, callback).
 NAN_METHOD(VeltroHelper::AsyncUpgradeTask) {
+  bool valid = info.Length() >= 4 && info[0]->IsString() && info[1]->IsString() &&
+               info[2]->IsString() && info[3]->IsFunction();
+  (void)valid;
   info.GetReturnValue().Set(0);
-  if (info.Length() < 4 || !info[0]->IsString() || !info[1]->IsString() ||
-      !info[2]->IsString() || !info[3]->IsFunction()) {
-    return;
-  }
 }
 
+// (command, parameters, directory, callback).
 NAN_METHOD(VeltroHelper::AsyncShellExecuteAndWait) {
+  bool valid = info.Length() >= 4 && info[3]->IsFunction();
+  (void)valid;
   info.GetReturnValue().Set(0);
-  if (info.Length() < 4 || !info[3]->IsFunction()) return;
 }
 
 NAN_METHOD(VeltroHelper::AsynDeleteFile) { info.GetReturnValue().Set(-1); }

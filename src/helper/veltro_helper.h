@@ -2,8 +2,9 @@
 //
 // Every handler is a static member of this class, runs on the host's script
 // thread and answers before it returns; none starts a thread or queues work.
-// Handlers never throw: a failed argument check leaves the documented
-// neutral answer.  The registration table (veltro_helper.cc) maps each of
+// Handlers throw nothing of their own: a failed argument check leaves the
+// documented neutral answer (only an exception thrown by a script callback
+// that attachClipBoard calls reaches its caller).  The registration table (veltro_helper.cc) maps each of
 // the 163 script names to one of these handlers; names whose answer is fixed
 // on this platform share the handler that gives that answer.
 #pragma once

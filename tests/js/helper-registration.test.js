@@ -185,7 +185,7 @@ test('getLogicalDriveStrings leaves the file systems in tmp.text of the current 
   const result = runScript(
     "const h = require(" + JSON.stringify(root) + ").helper;" +
     "console.log(JSON.stringify({ answer: String(h.getLogicalDriveStrings()) }));",
-    { cwd: dir, env: absoluteBuildDirEnv() });
+    { cwd: dir, env: Object.assign(absoluteBuildDirEnv(), { LC_ALL: 'C' }) });
   assert.strictEqual(result.status, 0, result.stderr);
   assert.ok(result.stdout.indexOf('{"answer":"undefined"}') >= 0, result.stdout);
   const listing = fs.readFileSync(path.join(dir, 'tmp.text'), 'utf8');
