@@ -2,6 +2,7 @@
 // host-name check, locale collation, the task type of a URL and the
 // clipboard sample.  All answer synchronously on the script thread and
 // block it while they work.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ NAN_METHOD(VeltroHelper::IsPingHostValid) {
   v8::Local<v8::Value> argument =
       info.Length() > 0 ? info[0] : v8::Local<v8::Value>(Nan::Undefined());
   std::string url = Utf8Of(argument, kMaxPingUrlBytes);
+  url.resize(std::strlen(url.c_str()));  // the text ends at an embedded NUL
   if (conversion.HasCaught()) {
     info.GetReturnValue().Set(0);
     return;
