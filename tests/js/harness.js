@@ -56,6 +56,9 @@ function runScript(source, options) {
   const result = childProcess.spawnSync(process.execPath, ['-e', source], {
     cwd: opts.cwd, env: opts.env, timeout: opts.timeout, encoding: 'utf8',
     input: opts.input,
+    // Scripts that call many logging functions print megabytes of diagnostic
+    // lines; the default 1 MiB would end them with ENOBUFS.
+    maxBuffer: 256 * 1024 * 1024,
   });
   return {
     status: result.status,
