@@ -30,14 +30,12 @@ test('a fatal engine status notifies once with 0; commands wait; initDownloadSdk
     `,
   });
   assert.strictEqual(run.status, 0, run.stderr);
-  assert.deepStrictEqual(run.result, [
-    'init 0',
-    'crash 0',
-    'before restart',
-    'waiting query answered 0',
-    'restarted 0',
-    'query 3 9',
-  ]);
+  // The discarded query and the restart answer through different lists, so
+  // either may come first.
+  const events = run.result;
+  assert.deepStrictEqual(events.slice(0, 3), ['init 0', 'crash 0', 'before restart']);
+  assert.deepStrictEqual(events.slice(3, 5).sort(), ['restarted 0', 'waiting query answered 0']);
+  assert.deepStrictEqual(events.slice(5), ['query 3 9']);
   assert.deepStrictEqual(run.calls.filter((c) => !c.startsWith('QVSetMiUiVersion')).map((c) => c.split(' ')[0]), [
     'QVInit', 'QVCreateP2spTask', 'QVStartTask', 'QVInit', 'QVStartTask', 'QVGetTaskInfo',
   ], 'the shutdown queued by the crash and the waiting query are discarded by the restart, never run');
