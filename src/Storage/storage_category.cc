@@ -22,11 +22,10 @@ int StorageManager::CreateCategory(int category_id, int parent_id, int next_id, 
     return -1;
   }
   const char* sql = GetStatement(kStmtInsertCategory);
-  sqlite3_stmt* statement = nullptr;
-  int ret = sqlite3_prepare_v2(data_base_, sql, -1, &statement, nullptr);
-  if (ret != SQLITE_OK) {
+  int ret = SQLITE_OK;
+  sqlite3_stmt* statement = AcquireStatement(CatalogueIdOf(sql), ret);
+  if (statement == nullptr) {
     VELTRO_LOG(kLogSource, "sqlite3_prepare fail, ret:%d; sql:%s msg:%s", ret, sql, sqlite3_errmsg(data_base_));
-    sqlite3_finalize(statement);
     return ret;
   }
   sqlite3_bind_int(statement, 1, category_id);
@@ -38,7 +37,7 @@ int StorageManager::CreateCategory(int category_id, int parent_id, int next_id, 
   BindBlob(statement, 7, account_password);
   ret = sqlite3_step(statement);
   if (ret != SQLITE_DONE) VELTRO_LOG(kLogSource, "sqlite3_step fail, ret:%d, ret; sql: %s", ret, sql);
-  sqlite3_finalize(statement);
+  ReleaseStatement(statement);
   VELTRO_LOG(kLogSource, "leave");
   return ret;
 }

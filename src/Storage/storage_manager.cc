@@ -29,6 +29,7 @@ StorageManager* StorageManager::GetInstance() {
 StorageManager::~StorageManager() {
   VELTRO_LOG(kLogSource, "enter");
   CloseWriteRun();
+  FinalizeStatements();
   if (data_base_ != nullptr) {
     sqlite3_close(data_base_);
     data_base_ = nullptr;
@@ -43,20 +44,22 @@ int StorageManager::Initialize(const std::u16string& path) {
   initialized_ = true;
   path_ = path;
 
+  // The connection is only ever used by one thread at a time (the storage
+  // worker; at exit, the exit hook after the worker ended), so SQLite's own
+  // per-call locking is left out.  The UTF-16 path names the same file in
+  // UTF-8.
   sqlite3* connection = nullptr;
-  int ret = sqlite3_open16(path_.c_str(), &connection);
+  const std::string utf8_path = storage::Utf16ToUtf8(path_);
+  int ret = sqlite3_open_v2(utf8_path.c_str(), &connection,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (ret != SQLITE_OK) {
-    // sqlite3_open16 hands out a handle even when it fails; it only serves
-    // to read the error.
+    // SQLite hands out a handle even when the open fails; it only serves to
+    // read the error.
     sqlite3_close(connection);
     VELTRO_LOG(kLogSource, "sqlite3_open fail! ret:%d", ret);
     return ret;
   }
   data_base_ = connection;
-  // sqlite3_open16 would create a new file with UTF-16 texts; the task
-  // texts are UTF-8 throughout, so a new file stores them as such.  An
-  // existing file keeps its encoding (SQLite converts on the way).
-  sqlite3_exec(data_base_, "PRAGMA encoding = \"UTF-8\"", nullptr, nullptr, nullptr);
 
   int result = sqlite3_exec(data_base_, "PRAGMA journal_mode = PERSIST", nullptr, nullptr, nullptr);
   if (result != SQLITE_OK) {
@@ -66,6 +69,7 @@ int StorageManager::Initialize(const std::u16string& path) {
     // Not a database: nothing may be written over the file, so every later
     // operation must find no connection.
     VELTRO_LOG(kLogSource, "file is not a database; it is left untouched");
+    FinalizeStatements();
     sqlite3_close(data_base_);
     data_base_ = nullptr;
     return result;
@@ -100,6 +104,7 @@ int StorageManager::Uninitialize() {
     ret = -1;
   } else if (data_base_ != nullptr) {
     CloseWriteRun();
+    FinalizeStatements();
     ret = sqlite3_close(data_base_);
     data_base_ = nullptr;
   }
@@ -166,29 +171,85 @@ int StorageManager::ExecSqlite(const char* sql, StorageValueList& values) {
     values.clear();
     return -1;
   }
+  // Catalogue statements are kept prepared; any other text is prepared for
+  // this call only.
+  int ret = SQLITE_OK;
+  const int catalogue_id = CatalogueIdOf(sql);
   sqlite3_stmt* statement = nullptr;
-  int ret = sqlite3_prepare_v2(data_base_, sql, -1, &statement, nullptr);
-  if (ret != SQLITE_OK) {
+  if (catalogue_id >= 0) {
+    statement = AcquireStatement(catalogue_id, ret);
+  } else {
+    ret = sqlite3_prepare_v2(data_base_, sql, -1, &statement, nullptr);
+    if (ret != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      statement = nullptr;
+    }
+  }
+  if (statement == nullptr) {
     VELTRO_LOG(kLogSource, "sqlite3_prepare fail! ret:%d sql:%s msg:%s", ret, sql, sqlite3_errmsg(data_base_));
     values.clear();
-    sqlite3_finalize(statement);
     return ret;
   }
+  auto done = [&]() {
+    if (catalogue_id >= 0) {
+      ReleaseStatement(statement);
+    } else {
+      sqlite3_finalize(statement);
+    }
+  };
   ret = BindStatementValue(statement, values);
   values.clear();
   if (ret != SQLITE_OK) {
     VELTRO_LOG(kLogSource, "BindStatementValue fail! ret:%d msg:%s", ret, sqlite3_errmsg(data_base_));
-    sqlite3_finalize(statement);
+    done();
     return ret;
   }
   ret = sqlite3_step(statement);
-  sqlite3_finalize(statement);
   if (ret != SQLITE_DONE) {
     VELTRO_LOG(kLogSource, "sqlite3_step fail! ret:%d msg:%s", ret, sqlite3_errmsg(data_base_));
+    done();
     return ret;
   }
+  done();
   VELTRO_LOG(kLogSource, "leave");
   return SQLITE_DONE;
+}
+
+sqlite3_stmt* StorageManager::AcquireStatement(int statement_id, int& ret) {
+  ret = SQLITE_OK;
+  const char* sql = GetStatement(statement_id);
+  if (data_base_ == nullptr || sql == nullptr) {
+    ret = -1;
+    return nullptr;
+  }
+  sqlite3_stmt*& cached = statements_[statement_id];
+  if (cached == nullptr) {
+    ret = sqlite3_prepare_v2(data_base_, sql, -1, &cached, nullptr);
+    if (ret != SQLITE_OK) {
+      sqlite3_finalize(cached);
+      cached = nullptr;
+    }
+  }
+  return cached;
+}
+
+void StorageManager::ReleaseStatement(sqlite3_stmt* statement) {
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+}
+
+void StorageManager::FinalizeStatements() {
+  for (sqlite3_stmt*& statement : statements_) {
+    sqlite3_finalize(statement);
+    statement = nullptr;
+  }
+}
+
+int StorageManager::CatalogueIdOf(const char* sql) {
+  for (int id = 0; id < kStatementCount; ++id) {
+    if (kStatementProfile[id] == sql) return id;
+  }
+  return -1;
 }
 
 std::string StorageManager::ReplaceSqlString(const std::string& sql, const std::string& from,

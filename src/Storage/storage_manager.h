@@ -27,6 +27,7 @@
 
 #include "storage_insert_records.h"
 #include "storage_result_records.h"
+#include "storage_statements.h"
 #include "storage_value.h"
 
 // One row of a raw query: column name -> column text, in byte order.
@@ -135,14 +136,24 @@ class StorageManager {
 
  private:
   // Runs one prepared update whose parameters `bind` fills: the shared body
-  // of the single-statement updates (prepare, bind, step, finalize).
+  // of the single-statement updates (prepare, bind, step, reset).
   template <typename Bind>
   int RunUpdate(int statement_id, Bind bind);
+
+  // Catalogue statements are prepared once per connection and reused: each
+  // use ends with ReleaseStatement (reset, bindings cleared).  Null with the
+  // prepare code in `ret` when the statement cannot be prepared.
+  sqlite3_stmt* AcquireStatement(int statement_id, int& ret);
+  static void ReleaseStatement(sqlite3_stmt* statement);
+  void FinalizeStatements();
+  // The catalogue id of `sql` when it is a catalogue text, else -1.
+  static int CatalogueIdOf(const char* sql);
   static int StoreQueryRow(void* context, int count, char** values, char** names);
 
   bool initialized_ = false;
   sqlite3* data_base_ = nullptr;
   std::u16string path_;
   bool write_run_open_ = false;
+  sqlite3_stmt* statements_[kStatementCount] = {};
   std::map<int, StorageRows> global_database_infos;
 };

@@ -1,6 +1,6 @@
 // The shared body of StorageManager's single-statement updates: prepare the
 // catalogue statement, let the caller bind its parameters, step once,
-// finalize.  Private to the storage library; storage worker thread.
+// reset.  Private to the storage library; storage worker thread.
 #pragma once
 
 #include "Common/diagnostics.h"
@@ -22,17 +22,16 @@ int StorageManager::RunUpdate(int statement_id, Bind bind) {
     VELTRO_LOG(kStorageManagerLogSource, "Statement is not found, statement: %d", statement_id);
     return -1;
   }
-  sqlite3_stmt* statement = nullptr;
-  int ret = sqlite3_prepare_v2(data_base_, sql, -1, &statement, nullptr);
-  if (ret != SQLITE_OK) {
+  int ret = SQLITE_OK;
+  sqlite3_stmt* statement = AcquireStatement(statement_id, ret);
+  if (statement == nullptr) {
     VELTRO_LOG(kStorageManagerLogSource, "sqlerror ret:%d; sql: %s msg:%s", ret, sql, sqlite3_errmsg(data_base_));
-    sqlite3_finalize(statement);
     return ret;
   }
   bind(statement);
   ret = sqlite3_step(statement);
   if (ret != SQLITE_DONE) VELTRO_LOG(kStorageManagerLogSource, "sqlite3_step fail, ret:%d", ret);
-  sqlite3_finalize(statement);
+  ReleaseStatement(statement);
   return ret;
 }
 

@@ -84,11 +84,10 @@ int StorageManager::CreateBtTask(InsertBtTaskData* data) {
   }
   if (!record) return -1;
   const char* sql = GetStatement(kStmtInsertBtTask);
-  sqlite3_stmt* statement = nullptr;
-  int ret = sqlite3_prepare_v2(data_base_, sql, -1, &statement, nullptr);
-  if (ret != SQLITE_OK) {
+  int ret = SQLITE_OK;
+  sqlite3_stmt* statement = AcquireStatement(CatalogueIdOf(sql), ret);
+  if (statement == nullptr) {
     VELTRO_LOG(kLogSource, "sqlerror ret:%d; sql: %s msg:%s", ret, sql, sqlite3_errmsg(data_base_));
-    sqlite3_finalize(statement);
     return ret;
   }
   sqlite3_bind_int64(statement, 1, record->TaskId);
@@ -100,7 +99,7 @@ int StorageManager::CreateBtTask(InsertBtTaskData* data) {
   if (ret != SQLITE_DONE) {
     VELTRO_LOG(kLogSource, "sqlite3_step fail, ret:%d msg:%s", ret, sqlite3_errmsg(data_base_));
   }
-  sqlite3_finalize(statement);
+  ReleaseStatement(statement);
   return ret;
 }
 
@@ -132,11 +131,10 @@ int StorageManager::CreateEmuleTask(InsertEmuleTaskData* data) {
   }
   if (!record) return -1;
   const char* sql = GetStatement(kStmtInsertEmuleTask);
-  sqlite3_stmt* statement = nullptr;
-  int ret = sqlite3_prepare_v2(data_base_, sql, -1, &statement, nullptr);
-  if (ret != SQLITE_OK) {
+  int ret = SQLITE_OK;
+  sqlite3_stmt* statement = AcquireStatement(CatalogueIdOf(sql), ret);
+  if (statement == nullptr) {
     VELTRO_LOG(kLogSource, "sqlerror ret:%d; sql: %s msg:%s", ret, sql, sqlite3_errmsg(data_base_));
-    sqlite3_finalize(statement);
     return ret;
   }
   sqlite3_bind_int64(statement, 1, record->TaskId);
@@ -144,7 +142,7 @@ int StorageManager::CreateEmuleTask(InsertEmuleTaskData* data) {
   BindStoredText(statement, 3, record->ConfigureFilePath.str());
   ret = sqlite3_step(statement);
   if (ret != SQLITE_DONE) VELTRO_LOG(kLogSource, "sqlite3_step fail, ret:%d", ret);
-  sqlite3_finalize(statement);
+  ReleaseStatement(statement);
   return ret;
 }
 
@@ -293,17 +291,16 @@ int StorageManager::DestroyTask(long long task_id, int statement_id) {
     VELTRO_LOG(kLogSource, "Statement is not found, statement: %d", statement_id);
     return -1;
   }
-  sqlite3_stmt* statement = nullptr;
-  int ret = sqlite3_prepare_v2(data_base_, sql, -1, &statement, nullptr);
-  if (ret != SQLITE_OK) {
+  int ret = SQLITE_OK;
+  sqlite3_stmt* statement = AcquireStatement(CatalogueIdOf(sql), ret);
+  if (statement == nullptr) {
     VELTRO_LOG(kLogSource, "sqlerror ret:%d; sql: %s msg:%s", ret, sql, sqlite3_errmsg(data_base_));
-    sqlite3_finalize(statement);
     return ret;
   }
   sqlite3_bind_int64(statement, 1, task_id);
   // Deleting what is not there is fine; the outcome is only logged.
   ret = sqlite3_step(statement);
   if (ret != SQLITE_DONE) VELTRO_LOG(kLogSource, "sqlite3_step fail, ret:%d", ret);
-  sqlite3_finalize(statement);
+  ReleaseStatement(statement);
   return 0;
 }

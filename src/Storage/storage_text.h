@@ -35,6 +35,9 @@ std::string HexStringToBytes(const std::string& hex);
 // nothing.
 void CopyMemoryString(char* destination, size_t capacity, const char* source);
 
+// UTF-16 code units as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const std::u16string& units);
+
 }  // namespace storage
 
 // A text field that holds at most N - 1 bytes, like a NUL-terminated array

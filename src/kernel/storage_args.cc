@@ -1,0 +1,69 @@
+#include "storage_args.h"
+
+#include <cstring>
+#include <map>
+
+namespace storage_script {
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string Utf8Of(v8::Local<v8::Value> value) {
+  if (value.IsEmpty()) return std::string();
+  Nan::Utf8String utf8(value);
+  if (*utf8 == nullptr) return std::string();
+  return std::string(*utf8, strnlen(*utf8, static_cast<size_t>(utf8.length())));
+}
+
+std::u16string Utf16Of(v8::Local<v8::Value> value) {
+  v8::Local<v8::String> text;
+  if (value.IsEmpty() || !Nan::To<v8::String>(value).ToLocal(&text)) return std::u16string();
+  std::u16string units(static_cast<size_t>(text->Length()), u'\0');
+  if (!units.empty()) {
+#if V8_MAJOR_VERSION >= 7
+    text->Write(v8::Isolate::GetCurrent(), reinterpret_cast<uint16_t*>(&units[0]), 0,
+                static_cast<int>(units.size()), v8::String::NO_NULL_TERMINATION);
+#else
+    text->Write(reinterpret_cast<uint16_t*>(&units[0]), 0, static_cast<int>(units.size()),
+                v8::String::NO_NULL_TERMINATION);
+#endif
+  }
+  size_t end = units.find(u'\0');
+  if (end != std::u16string::npos) units.resize(end);
+  return units;
+}
+
+void DecodeContentHash(unsigned char* hash, v8::Local<v8::Value> value) {
+  std::memset(hash, 0, 21);
+  std::string text = Utf8Of(value);
+  if (text.size() > 40) text.resize(40);
+  if (text.empty() || text.size() % 2 != 0) return;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int high = HexValue(text[i]);
+    int low = HexValue(text[i + 1]);
+    if (high < 0 || low < 0) return;
+    hash[i / 2] = static_cast<unsigned char>((high << 4) | low);
+  }
+}
+
+v8::Local<v8::String> PropertyName(const char* name) {
+  // Keyed by the literal's address: each call site passes its own literal.
+  static auto* names = new std::map<const char*, Nan::Persistent<v8::String>*>();
+  auto found = names->find(name);
+  if (found == names->end()) {
+    v8::Local<v8::String> created =
+        v8::String::NewFromUtf8(v8::Isolate::GetCurrent(), name, v8::NewStringType::kInternalized).ToLocalChecked();
+    found = names->emplace(name, new Nan::Persistent<v8::String>(created)).first;
+  }
+  return Nan::New(*found->second);
+}
+
+}  // namespace storage_script

@@ -1,0 +1,77 @@
+// Argument checks and conversions shared by the storage-side script
+// functions.  The checks are macros so that every diagnostic line names the
+// script function itself (its own line and name); each expects the handler's
+// `info`, and on failure writes its message, sets the neutral return value
+// and returns from the handler.  Loop thread only.
+#pragma once
+
+#include <nan.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Storage/storage_text.h"
+#include "byte_text.h"
+#include "kernel_log.h"
+
+// Fewer than `minimum` arguments: "args is error, args length: %d".
+#define STORAGE_REQUIRE_ARGS(minimum, neutral)                     \
+  do {                                                             \
+    if (info.Length() < (minimum)) {                               \
+      KERNEL_LOG("args is error, args length: %d", info.Length()); \
+      info.GetReturnValue().Set(neutral);                          \
+      return;                                                      \
+    }                                                              \
+  } while (0)
+
+// `condition` false: the function's own message.
+#define STORAGE_CHECK(condition, message, neutral) \
+  do {                                             \
+    if (!(condition)) {                            \
+      KERNEL_LOG("%s", message);                   \
+      info.GetReturnValue().Set(neutral);          \
+      return;                                      \
+    }                                              \
+  } while (0)
+
+namespace storage_script {
+
+inline int32_t Int32Of(v8::Local<v8::Value> value) {
+  return Nan::To<int32_t>(value).FromMaybe(0);
+}
+
+inline int64_t Int64Of(v8::Local<v8::Value> value) {
+  return Nan::To<int64_t>(value).FromMaybe(0);
+}
+
+// The UTF-8 form of a script value converted with ToString (an empty handle
+// gives ""), up to its first NUL.
+std::string Utf8Of(v8::Local<v8::Value> value);
+
+// A text argument into a bounded field: at most N - 1 bytes, cut after the
+// last whole character that fits.
+template <size_t N>
+void CopyText(BoundedText<N>& field, v8::Local<v8::Value> value) {
+  std::string text = Utf8Of(value);
+  text.resize(Utf8PrefixLength(text.data(), text.size(), N - 1));
+  field.Assign(text);
+}
+
+// The string's UTF-16 code units up to the first 0 unit.
+std::u16string Utf16Of(v8::Local<v8::Value> value);
+
+// Decodes up to 40 hex digits into `hash` (21 bytes, zeroed first): nothing
+// for an empty or odd-length text, otherwise pairs from the start until the
+// first pair that is not hex.
+void DecodeContentHash(unsigned char* hash, v8::Local<v8::Value> value);
+
+}  // namespace storage_script
+
+namespace storage_script {
+
+// An internalized script string for a property name, made once per process
+// and kept: reading or setting a property by it skips the string-table
+// lookup a fresh name would need.  `name` must be a string literal.
+v8::Local<v8::String> PropertyName(const char* name);
+
+}  // namespace storage_script

@@ -1,0 +1,167 @@
+#include "storage_record_objects.h"
+
+#include <cstring>
+#include <string>
+
+#include "byte_text.h"
+#include "storage_args.h"
+
+namespace storage_script {
+
+namespace {
+
+// Sets properties in call order: integers from 32-bit fields, numbers from
+// 64-bit ones (as doubles), strings from UTF-8 up to the first NUL.
+class ObjectBuilder {
+ public:
+  ObjectBuilder() : object_(Nan::New<v8::Object>()) {}
+
+  ObjectBuilder& Integer(const char* name, int32_t value) {
+    return Set(name, Nan::New<v8::Integer>(value));
+  }
+  ObjectBuilder& Number(const char* name, int64_t value) {
+    return Set(name, Nan::New<v8::Number>(static_cast<double>(value)));
+  }
+  ObjectBuilder& String(const char* name, const std::string& text) {
+    size_t length = strnlen(text.c_str(), text.size());
+    return Set(name, Nan::New<v8::String>(text.data(), static_cast<int>(length)).ToLocalChecked());
+  }
+  ObjectBuilder& Value(const char* name, v8::Local<v8::Value> value) { return Set(name, value); }
+  v8::Local<v8::Object> Build() const { return object_; }
+
+ private:
+  ObjectBuilder& Set(const char* name, v8::Local<v8::Value> value) {
+    Nan::Set(object_, PropertyName(name), value);
+    return *this;
+  }
+
+  v8::Local<v8::Object> object_;
+};
+
+std::string Hex(const std::string& bytes) {
+  return ByteToHexString(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+}
+
+}  // namespace
+
+v8::Local<v8::Object> TaskObject(const LoadTaskBaseCallBackData& task) {
+  v8::Local<v8::Object> channel = ObjectBuilder()
+                                      .Number("originSize", task.OriginReceiveSize)
+                                      .Number("p2pSize", task.P2pReceiveSize)
+                                      .Number("p2sSize", task.P2sReceiveSize)
+                                      .Number("offlineSize", task.OfflineReceiveSize)
+                                      .Number("dcdnSize", task.FreeDcdnReceiveSize)
+                                      .Build();
+  return ObjectBuilder()
+      .Integer("forbidden", task.Forbidden)
+      .Integer("taskType", task.Type)
+      .Integer("taskStatus", task.Status)
+      .Integer("fileCreated", task.FileCreated)
+      .Integer("downloadSubTask", task.DownloadSubTask)
+      .Integer("categoryId", task.CategoryId)
+      .Integer("userRead", task.UserRead)
+      .Integer("openOnComplete", task.OpenOnComplete)
+      .Integer("errorCode", task.FailureErrorCode)
+      .Number("groupTaskId", task.GroupTaskId)
+      .Number("taskId", task.TaskId)
+      .Number("recycleTime", task.RemovingToRecycleTime)
+      .Number("fileSize", task.ResourceSize)
+      .Number("receiveSize", task.TotalReceiveSize)
+      .Number("downloadSize", task.TotalReceiveValidSize)
+      .Number("createTime", task.CreationTime)
+      .Number("completionTime", task.CompletionTime)
+      .Number("downloadingPeriod", task.DownloadingPeriod)
+      .String("cid", task.Cid.str())
+      .String("gcid", task.Gcid.str())
+      .String("taskName", task.Name.str())
+      .String("savePath", task.SavePath.str())
+      .String("url", task.Url.str())
+      .String("refUrl", task.ReferenceUrl.str())
+      .String("description", task.Description.str())
+      .String("origin", task.Origin.str())
+      .String("productInfo", task.ProductInfo.str())
+      .String("userData", task.UserData)
+      .Integer("playPosition", task.PlayPosition)
+      .Integer("duration", task.Duration)
+      .Value("channelInfo", channel)
+      .Build();
+}
+
+v8::Local<v8::Object> BtFileObject(const BtFileData& file) {
+  return ObjectBuilder()
+      .Number("taskId", file.BtTaskId)
+      .Number("fileSize", file.FileSize)
+      .Number("fileOffset", file.FileOffset)
+      .Number("receivedSize", file.ReceivedSize)
+      .Integer("realIndex", file.FileIndex)
+      .Integer("status", file.Status)
+      .Integer("visible", file.Visible)
+      .Integer("download", file.Download)
+      .String("filePath", file.FilePath.str())
+      .String("fileName", file.FileName.str())
+      .String("cid", file.Cid.str())
+      .String("gcid", file.Gcid.str())
+      .Integer("failureErrorCode", file.FailureErrorCode)
+      .Integer("userRead", file.UserRead)
+      .Integer("playPosition", file.PlayPosition)
+      .Integer("duration", file.Duration)
+      .Build();
+}
+
+v8::Local<v8::Object> P2spTaskObject(const P2spTaskData& task) {
+  return ObjectBuilder()
+      .Number("taskId", task.TaskId)
+      .Integer("originOnly", task.UseOriginResourceOnly)
+      .Integer("threadCount", task.OriginResourceThreadCount)
+      .Integer("speedLimit", task.DownloadSpeedLimit)
+      .String("displayUrl", task.DisplayUrl.str())
+      .Integer("nameFixed", task.FileNameFixed)
+      .String("cookie", task.Cookie.str())
+      .Build();
+}
+
+v8::Local<v8::Object> BtTaskObject(const BtTaskData& task) {
+  return ObjectBuilder()
+      .Number("taskId", task.TaskId)
+      .String("seedFile", task.SeedFile.str())
+      .String("infoId", task.InfoId.str())
+      .String("tracker", task.Tracker)
+      .String("displayName", task.DisplayName.str())
+      .Build();
+}
+
+v8::Local<v8::Object> EmuleTaskObject(const EmuleTaskData& task) {
+  return ObjectBuilder()
+      .Number("taskId", task.TaskId)
+      .String("fileHash", task.FileHash.str())
+      .String("configPath", task.ConfigureFilePath.str())
+      .Build();
+}
+
+v8::Local<v8::Object> GroupTaskObject(const GroupTaskData& task) {
+  return ObjectBuilder()
+      .Number("taskId", task.TaskId)
+      .Integer("moveTimeout", task.SmartMoveTimeout)
+      .Integer("downloadingSubCount", task.DownloadingSubTaskCount)
+      .Build();
+}
+
+v8::Local<v8::Object> CategoryObject(const LoadCategoryCallBackData& category) {
+  return ObjectBuilder()
+      .Integer("categoryId", category.CategoryId)
+      .Integer("parentId", category.ParentId)
+      .Integer("nextId", category.NextId)
+      .Integer("status", category.Status)
+      .String("name", category.Name.str())
+      .String("description", category.Description.str())
+      .String("defaultPath", category.DefaultPath.str())
+      .Integer("iconIndex", category.IconIndex)
+      .String("iconPath", category.IconPath.str())
+      .String("userName", category.UserName.str())
+      .String("password", category.Password.str())
+      .String("accountPassword", Hex(category.AccountPassword))
+      .String("passwordV2", Hex(category.Password_v2))
+      .Build();
+}
+
+}  // namespace storage_script
