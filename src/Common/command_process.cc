@@ -49,11 +49,16 @@ void CommandProcessor::PushCommand(Command* command, bool honourStopPushing) {
   } else {
     rejected.push_back(command);
   }
+  // Only a worker that went to sleep needs the semaphore: one that is busy
+  // re-checks the queue before it sleeps.  This keeps a steady stream of
+  // pushes from costing a thread wake-up each.
+  bool wakeWorker = m_bWorkerIdle;
+  m_bWorkerIdle = false;
   uv_rwlock_wrunlock(&m_queueLock);
 
   for (Command* refused : rejected) PostCallback(refused, kCommandRemoved);
   m_callbacks->CommandEntered();  // after the removals, which it counts
-  uv_sem_post(&m_wakeUp);
+  if (wakeWorker) uv_sem_post(&m_wakeUp);
 }
 
 void CommandProcessor::StopPushCommand() {
@@ -97,6 +102,7 @@ void CommandProcessor::ThreadProc() {
         EndWorker();
         return;
       }
+      m_bWorkerIdle = true;
       uv_rwlock_wrunlock(&m_queueLock);
       uv_sem_wait(&m_wakeUp);
       continue;

@@ -76,6 +76,7 @@ class CommandProcessor {
 
   bool m_bQuit = false;         // guarded by m_queueLock
   bool m_bStopPushing = false;  // guarded by m_queueLock
+  bool m_bWorkerIdle = false;   // guarded by m_queueLock; worker waits on m_wakeUp
   uv_rwlock_t m_queueLock;
   uv_sem_t m_wakeUp;
   std::list<Command*> m_waiting;  // guarded by m_queueLock
