@@ -11,7 +11,6 @@
 #include <string>
 
 #include "Storage/storage_text.h"
-#include "byte_text.h"
 #include "kernel_log.h"
 
 // Fewer than `minimum` arguments: "args is error, args length: %d".
@@ -48,13 +47,16 @@ inline int64_t Int64Of(v8::Local<v8::Value> value) {
 // gives ""), up to its first NUL.
 std::string Utf8Of(v8::Local<v8::Value> value);
 
+// The UTF-8 form of `value` (converted with ToString), at most `limit`
+// bytes, cut after the last whole character that fits, and up to its
+// first NUL.
+std::string Utf8Prefix(v8::Local<v8::Value> value, size_t limit);
+
 // A text argument into a bounded field: at most N - 1 bytes, cut after the
 // last whole character that fits.
 template <size_t N>
 void CopyText(BoundedText<N>& field, v8::Local<v8::Value> value) {
-  std::string text = Utf8Of(value);
-  text.resize(Utf8PrefixLength(text.data(), text.size(), N - 1));
-  field.Assign(text);
+  field.Assign(Utf8Prefix(value, N - 1));
 }
 
 // The string's UTF-16 code units up to the first 0 unit.

@@ -1,9 +1,8 @@
 #include "storage_record_json.h"
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <algorithm>
 
+#include "storage_json_text.h"
 #include "storage_record_objects.h"
 
 namespace storage_script {
@@ -14,60 +13,15 @@ namespace {
 // oldest host).
 constexpr size_t kChunkBytes = 32u << 20;
 
-class JsonObjectWriter {
+// Owns a chunk's JSON text while the engine reads it as a string.
+class OwnedOneByteText : public Nan::ExternalOneByteStringResource {
  public:
-  explicit JsonObjectWriter(std::string& out) : out_(out) { out_.push_back('{'); }
-  ~JsonObjectWriter() { out_.push_back('}'); }
-
-  JsonObjectWriter& Integer(const char* name, int32_t value) { return Raw(name, std::to_string(value)); }
-  JsonObjectWriter& Number(const char* name, int64_t value) { return Raw(name, std::to_string(value)); }
-  JsonObjectWriter& String(const char* name, const std::string& text) {
-    Key(name);
-    AppendString(text);
-    return *this;
-  }
-  // Starts a nested object value; close it by destroying the returned writer.
-  std::string& Nested(const char* name) {
-    Key(name);
-    return out_;
-  }
+  explicit OwnedOneByteText(std::string text) : text_(std::move(text)) {}
+  const char* data() const override { return text_.data(); }
+  size_t length() const override { return text_.size(); }
 
  private:
-  JsonObjectWriter& Raw(const char* name, const std::string& literal) {
-    Key(name);
-    out_ += literal;
-    return *this;
-  }
-  void Key(const char* name) {
-    if (!first_) out_.push_back(',');
-    first_ = false;
-    out_.push_back('"');
-    out_ += name;
-    out_ += "\":";
-  }
-  // The text up to its first NUL; quote, backslash and control characters
-  // escaped, everything else (UTF-8 included) as it is.
-  void AppendString(const std::string& text) {
-    out_.push_back('"');
-    for (char c : text) {
-      unsigned char byte = static_cast<unsigned char>(c);
-      if (byte == 0) break;
-      if (c == '"' || c == '\\') {
-        out_.push_back('\\');
-        out_.push_back(c);
-      } else if (byte < 0x20) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-        out_ += escaped;
-      } else {
-        out_.push_back(c);
-      }
-    }
-    out_.push_back('"');
-  }
-
-  std::string& out_;
-  bool first_ = true;
+  std::string text_;
 };
 
 template <typename Element, typename AppendJson, typename BuildObject>
@@ -77,8 +31,9 @@ v8::Local<v8::Array> ArrayThroughJson(const std::vector<Element*>& elements, App
   size_t next = 0;
   std::string json;
   while (next < elements.size()) {
-    Nan::HandleScope scope;
+    Nan::EscapableHandleScope scope;
     const size_t first = next;
+    json.reserve(std::min(kChunkBytes, (elements.size() - first) * 1024) + (64u << 10));
     json.assign(1, '[');
     while (next < elements.size() && (next == first || json.size() < kChunkBytes)) {
       if (next != first) json.push_back(',');
@@ -89,12 +44,22 @@ v8::Local<v8::Array> ArrayThroughJson(const std::vector<Element*>& elements, App
 
     v8::Local<v8::Value> parsed;
     v8::Local<v8::String> text;
-    if (Nan::New<v8::String>(json.data(), static_cast<int>(json.size())).ToLocal(&text)) {
+    auto* resource = new OwnedOneByteText(std::move(json));
+    json = std::string();
+    // The engine owns the resource once the string exists.
+    if (!Nan::New<v8::String>(resource).ToLocal(&text)) {
+      delete resource;
+    } else {
       Nan::JSON parser;
       if (!parser.Parse(text).ToLocal(&parsed)) parsed.Clear();
     }
     if (!parsed.IsEmpty() && parsed->IsArray()) {
       v8::Local<v8::Array> chunk = parsed.As<v8::Array>();
+      if (first == 0 && next == elements.size()) {
+        // One chunk holds the whole list: the parsed array is the answer.
+        for (Element* element : elements) delete element;
+        return scope.Escape(chunk);
+      }
       for (size_t i = first; i < next; ++i) {
         Nan::Set(array, static_cast<uint32_t>(i), Nan::Get(chunk, static_cast<uint32_t>(i - first)).ToLocalChecked());
       }

@@ -157,6 +157,20 @@ test('over-long texts are cut at their field size minus one byte, on a whole cha
   assert.strictEqual(task.savePath, '\u00e9'.repeat(127));  // 254 bytes: the 128th would not fit whole
 });
 
+test('loaded texts keep quotes, backslashes, control characters and any script', async () => {
+  const name = '"quoted" back\\slash\ttab \u0001 \u00e9t\u00e9 \u4efb\u52a1 \ud83d\ude00';
+  k.insertTaskBase({ taskId: 801, categoryId: -1, taskName: name });
+  k.insertTaskBase({ taskId: 802 });
+  // Bytes that are not UTF-8, written behind the functions' back, load as
+  // U+FFFD, one for each broken sequence.
+  await call(k, 'execSqlite', "UPDATE TaskBase SET Description = CAST(X'41C3' AS TEXT) || 'x' || " +
+    "CAST(X'E282' AS TEXT) || 'B' || char(0) WHERE TaskId = 802");
+  const tasks = await first(k, 'loadTaskBase');
+  assert.strictEqual(tasks.filter((t) => t.taskId === 801)[0].taskName, name);
+  assert.strictEqual(tasks.filter((t) => t.taskId === 802)[0].description, 'A\ufffdx\ufffdB');
+  assert.deepStrictEqual(await first(k, 'searchTask', 1, '\u4efb\u52a1', -1, ''), [801]);
+});
+
 test('categories store passwords as bytes and load them as upper-case hex', async () => {
   k.createCategory(11, 0, 12, 'Private', 'mine', 'alice', '0a1Bff00');
   k.createCategory(12, 11, 0, 'Films', '', '', '');
