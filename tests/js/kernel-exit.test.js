@@ -42,7 +42,7 @@ test('exit while storage writes are queued and running', () => {
   const r = runScript(
     "const k = require('.').kernel;" +
     "k.initDataBase(" + JSON.stringify(db) + ", function () {});" +
-    "for (let i = 1; i <= 5000; i++) k.insertTaskBase({ TaskId: i, Name: 'task ' + i, Url: 'http://127.0.0.1/' + i });" +
+    "for (let i = 1; i <= 5000; i++) k.insertTaskBase({ taskId: i, taskName: 'task ' + i, url: 'http://127.0.0.1/' + i });" +
     "setTimeout(function () { process.exit(0); }, 5);", { timeout: 60000 });
   assertCleanExit(r, 'exit during writes');
 });
@@ -52,11 +52,12 @@ test('natural end after the database and the download service were used', () => 
   const r = runScript(
     "const k = require('.').kernel;" +
     "k.initDataBase(" + JSON.stringify(db) + ", function () {" +
-    "  k.insertTaskBase({ TaskId: 7, Name: 'seven' });" +
+    "  k.insertTaskBase({ taskId: 7, taskName: 'seven' });" +
     "  k.loadTaskBase(function (tasks) { console.log('loaded ' + (tasks && tasks.length)); });" +
     "});" +
     "k.verifyProxy('127.0.0.1', 8080, '', '', 0, function (v) { console.log('proxy ' + v); });",
     { timeout: 30000 });
   assertCleanExit(r, 'natural end');
   assert.ok(/proxy -1\n/.test(r.stdout), r.stdout.slice(-300));
+  assert.ok(/loaded 1\n/.test(r.stdout), r.stdout.slice(-300));
 });
