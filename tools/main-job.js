@@ -55,7 +55,7 @@ async function download(url, dir) {
     await sleep(POLL_MS);
   }
   say('task ' + id + ': ' + (statusNames[info.taskStatus] || info.taskStatus) + ', ' +
-    info.downloadSize + ' of ' + info.fileSize + ' bytes, error code ' + info.errorCode +
+    info.downloadSize + ' of ' + info.fileSize + ' bytes, error ' + info.taskError +
     ', ' + (Date.now() - started) + ' ms');
   return { id, info };
 }

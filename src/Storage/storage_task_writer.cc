@@ -9,10 +9,9 @@ namespace {
 
 constexpr const char* kLogSource = kStorageManagerLogSource;
 
-std::string TextWithNul(const std::string& text) {
-  std::string bytes = text;
-  bytes.push_back('\0');
-  return bytes;
+std::string TextWithNul(std::string text) {
+  text.push_back('\0');
+  return text;
 }
 
 // A double as the 64-bit integer it stands for, truncated toward zero; NaN
@@ -34,24 +33,24 @@ int StorageManager::CreateTaskBase(InsertTaskBaseData* data) {
   values.push_back(StorageValue::Int64(1, record->TaskId));
   values.push_back(StorageValue::Int32(2, record->Type));
   values.push_back(StorageValue::Int32(3, record->Status));
-  values.push_back(StorageValue::Text(4, record->SavePath.str()));
+  values.push_back(StorageValue::Text(4, record->SavePath.Release()));
   values.push_back(StorageValue::Int64(5, record->CreationTime));
-  values.push_back(StorageValue::Text(6, record->Url.str()));
-  values.push_back(StorageValue::Text(7, record->ReferenceUrl.str()));
+  values.push_back(StorageValue::Text(6, record->Url.Release()));
+  values.push_back(StorageValue::Text(7, record->ReferenceUrl.Release()));
   values.push_back(StorageValue::Int64(8, record->ResourceSize));
-  values.push_back(StorageValue::Text(9, record->Name.str()));
+  values.push_back(StorageValue::Text(9, record->Name.Release()));
   values.push_back(StorageValue::Blob(10, std::string(reinterpret_cast<const char*>(record->Cid), 20)));
   values.push_back(StorageValue::Blob(11, std::string(reinterpret_cast<const char*>(record->Gcid), 20)));
-  values.push_back(StorageValue::Text(12, record->Description.str()));
+  values.push_back(StorageValue::Text(12, record->Description.Release()));
   values.push_back(StorageValue::Int32(13, record->CategoryId));
   values.push_back(StorageValue::Int32(14, record->NamingType));
   values.push_back(StorageValue::Int32(15, record->OpenOnComplete));
   values.push_back(StorageValue::Int32(16, record->OwnerProductId));
-  values.push_back(StorageValue::Blob(17, TextWithNul(record->UserData.str())));
+  values.push_back(StorageValue::Blob(17, TextWithNul(record->UserData.Release())));
   values.push_back(StorageValue::Int64(18, record->GroupTaskId));
   values.push_back(StorageValue::Int32(19, record->DownloadSubTask));
-  values.push_back(StorageValue::Text(20, record->ProductInfo.str()));
-  values.push_back(StorageValue::Text(21, record->Origin.str()));
+  values.push_back(StorageValue::Text(20, record->ProductInfo.Release()));
+  values.push_back(StorageValue::Text(21, record->Origin.Release()));
   record.reset();
   int ret = ExecSqlite(GetStatement(kStmtInsertTaskBase), values);
   VELTRO_LOG(kLogSource, "leave");
@@ -64,12 +63,12 @@ int StorageManager::CreateP2spTask(InsertP2spTaskData* data) {
   std::unique_ptr<InsertP2spTaskData> record(data);
   StorageValueList values;
   values.push_back(StorageValue::Int64(1, record->TaskId));
-  values.push_back(StorageValue::Text(2, record->Cookie.str()));
+  values.push_back(StorageValue::Text(2, record->Cookie.Release()));
   values.push_back(StorageValue::Int32(3, record->UseOriginResourceOnly));
   values.push_back(StorageValue::Int32(4, record->OriginResourceThreadCount));
   values.push_back(StorageValue::Int32(5, record->DownloadSpeedLimit));
   values.push_back(StorageValue::Int32(6, record->FileNameFixed));
-  values.push_back(StorageValue::Text(7, record->DisplayUrl.str()));
+  values.push_back(StorageValue::Text(7, record->DisplayUrl.Release()));
   record.reset();
   int ret = ExecSqlite(GetStatement(kStmtInsertP2spTask), values);
   VELTRO_LOG(kLogSource, "leave");
@@ -113,8 +112,8 @@ int StorageManager::CreateBtFile(InsertBtFileData* data) {
   values.push_back(StorageValue::Int32(3, record->FileIndex));
   values.push_back(StorageValue::Int32(4, record->Visible));
   values.push_back(StorageValue::Int32(5, record->Download));
-  values.push_back(StorageValue::Text(6, record->FilePath.str()));
-  values.push_back(StorageValue::Text(7, record->FileName.str()));
+  values.push_back(StorageValue::Text(6, record->FilePath.Release()));
+  values.push_back(StorageValue::Text(7, record->FileName.Release()));
   values.push_back(StorageValue::Int64(8, record->FileSize));
   values.push_back(StorageValue::Int64(9, record->FileOffset));
   record.reset();
@@ -152,7 +151,7 @@ int StorageManager::CreateGroupTask(InsertGroupTaskData* data) {
   std::unique_ptr<InsertGroupTaskData> record(data);
   StorageValueList values;
   values.push_back(StorageValue::Int64(1, record->TaskId));
-  values.push_back(StorageValue::Blob(2, TextWithNul(record->SubTaskOrder.str())));
+  values.push_back(StorageValue::Blob(2, TextWithNul(record->SubTaskOrder.Release())));
   values.push_back(StorageValue::Int32(3, record->DownloadingSubTaskCount));
   values.push_back(StorageValue::Int32(4, record->SmartMoveTimeout));
   record.reset();

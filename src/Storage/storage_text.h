@@ -60,6 +60,16 @@ class BoundedText {
   }
   void Assign(const char* text) { Assign(text, text == nullptr ? 0 : std::char_traits<char>::length(text)); }
   void Assign(const std::string& text) { Assign(text.data(), text.size()); }
+  // Takes the text over without copying it (then cuts it the same way).
+  void Assign(std::string&& text) {
+    size_t end = text.find('\0');
+    if (end == std::string::npos) end = text.size();
+    text.resize(end < N - 1 ? end : N - 1);
+    text_ = std::move(text);
+  }
+
+  // Hands the text over, leaving the field empty.
+  std::string Release() { return std::move(text_); }
 
   const std::string& str() const { return text_; }
   const char* c_str() const { return text_.c_str(); }

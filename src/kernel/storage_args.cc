@@ -68,8 +68,7 @@ std::u16string Utf16Of(v8::Local<v8::Value> value) {
 
 void DecodeContentHash(unsigned char* hash, v8::Local<v8::Value> value) {
   std::memset(hash, 0, 21);
-  std::string text = Utf8Of(value);
-  if (text.size() > 40) text.resize(40);
+  std::string text = Utf8Prefix(value, 40);
   if (text.empty() || text.size() % 2 != 0) return;
   for (size_t i = 0; i < text.size(); i += 2) {
     int high = HexValue(text[i]);
