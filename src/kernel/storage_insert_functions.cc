@@ -45,6 +45,7 @@ void TextProperty(BoundedText<N>& field, v8::Local<v8::Object> object, const cha
 NAN_METHOD(InsertTaskBase) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
+  Nan::TryCatch tryCatch;  // getters and conversions of the object must not throw into the script
   info.GetReturnValue().Set(0);
   STORAGE_REQUIRE_ARGS(1, 0);
   STORAGE_CHECK(info[0]->IsObject(), "args is not a object!", 0);
@@ -113,6 +114,7 @@ NAN_METHOD(InsertBtTask) {
 NAN_METHOD(InsertBtFile) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
+  Nan::TryCatch tryCatch;  // getters and conversions of the object must not throw into the script
   info.GetReturnValue().Set(0);
   STORAGE_REQUIRE_ARGS(2, 0);
   STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsObject(), "args is not a number or a object!", 0);

@@ -26,8 +26,9 @@ std::vector<std::string>* KeysOf(v8::Local<v8::Array> array) {
   auto* keys = new std::vector<std::string>();
   keys->reserve(array->Length());
   for (uint32_t i = 0; i < array->Length(); ++i) {
-    v8::Local<v8::Value> element = Nan::Get(array, i).ToLocalChecked();
-    keys->push_back(element->IsString() ? Utf8Of(element) : std::string());
+    v8::Local<v8::Value> element;
+    bool isString = Nan::Get(array, i).ToLocal(&element) && element->IsString();
+    keys->push_back(isString ? Utf8Of(element) : std::string());
   }
   return keys;
 }
@@ -103,6 +104,7 @@ NAN_METHOD(SearchTask) {
 NAN_METHOD(FilterTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
+  Nan::TryCatch tryCatch;  // the key type is converted unchecked: its valueOf must not throw
   info.GetReturnValue().Set(0);
   // Wrong arguments are ignored without a message.
   if (info.Length() < 4 || !info[1]->IsString() || !info[2]->IsString() || !info[3]->IsFunction()) return;
@@ -119,6 +121,7 @@ NAN_METHOD(FilterTask) {
   NAN_METHOD(Name) {                                                                             \
     KERNEL_LOG("enter");                                                                         \
     Nan::HandleScope scope;                                                                      \
+    Nan::TryCatch tryCatch; /* an element's getter must not throw into the script */             \
     STORAGE_REQUIRE_ARGS(2, -1);                                                                 \
     STORAGE_CHECK(info[0]->IsArray() && info[1]->IsFunction(), "args is invalid!", -1);          \
     v8::Local<v8::Array> array = info[0].As<v8::Array>();                                        \

@@ -23,8 +23,7 @@ class ObjectBuilder {
     return Set(name, Nan::New<v8::Number>(static_cast<double>(value)));
   }
   ObjectBuilder& String(const char* name, const std::string& text) {
-    size_t length = strnlen(text.c_str(), text.size());
-    return Set(name, Nan::New<v8::String>(text.data(), static_cast<int>(length)).ToLocalChecked());
+    return Set(name, ScriptString(text));
   }
   ObjectBuilder& Value(const char* name, v8::Local<v8::Value> value) { return Set(name, value); }
   v8::Local<v8::Object> Build() const { return object_; }
@@ -37,6 +36,21 @@ class ObjectBuilder {
 
   v8::Local<v8::Object> object_;
 };
+
+}  // namespace
+
+v8::Local<v8::String> ScriptString(const std::string& text) {
+  size_t length = strnlen(text.c_str(), text.size());
+  v8::Local<v8::String> value;
+  // A text longer than the engine's longest string becomes "".
+  if (length > static_cast<size_t>(v8::String::kMaxLength) ||
+      !Nan::New<v8::String>(text.data(), static_cast<int>(length)).ToLocal(&value)) {
+    return Nan::EmptyString();
+  }
+  return value;
+}
+
+namespace {
 
 std::string Hex(const std::string& bytes) {
   return ByteToHexString(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));

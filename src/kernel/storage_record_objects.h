@@ -4,9 +4,15 @@
 
 #include <nan.h>
 
+#include <string>
+
 #include "Storage/storage_result_records.h"
 
 namespace storage_script {
+
+// A script string of the UTF-8 `text` up to its first NUL ("" when the
+// text is longer than the engine's longest string).
+v8::Local<v8::String> ScriptString(const std::string& text);
 
 v8::Local<v8::Object> TaskObject(const LoadTaskBaseCallBackData& task);
 v8::Local<v8::Object> BtFileObject(const BtFileData& file);

@@ -59,7 +59,7 @@ v8::Local<v8::Object> HitObject(const Hit& hit, const char* keyName, KeyOf keyOf
   v8::Local<v8::Object> object = Nan::New<v8::Object>();
   Nan::Set(object, Nan::New("taskId").ToLocalChecked(), Nan::New<v8::Number>(static_cast<double>(hit.TaskId)));
   Nan::Set(object, Nan::New("index").ToLocalChecked(), Nan::New<v8::Integer>(static_cast<int32_t>(hit.Index)));
-  Nan::Set(object, Nan::New(keyName).ToLocalChecked(), Nan::New(keyOf(hit).c_str()).ToLocalChecked());
+  Nan::Set(object, Nan::New(keyName).ToLocalChecked(), ScriptString(keyOf(hit)));
   return object;
 }
 
@@ -98,8 +98,8 @@ int AsyncQuerySqliteCallBack(const StorageRows& rows, void* userData) {
     uint32_t column = 0;
     for (const auto& entry : rows[i]) {
       v8::Local<v8::Object> pair = Nan::New<v8::Object>();
-      Nan::Set(pair, keyName, Nan::New(entry.first).ToLocalChecked());
-      Nan::Set(pair, valueName, Nan::New(entry.second).ToLocalChecked());
+      Nan::Set(pair, keyName, ScriptString(entry.first));
+      Nan::Set(pair, valueName, ScriptString(entry.second));
       Nan::Set(row, column++, pair);
     }
     Nan::Set(array, static_cast<uint32_t>(i), row);

@@ -105,3 +105,27 @@ test('setBtFileFailureErrorCode writes enter twice; transactions write none', ()
   assert.deepStrictEqual(run.results[1].lines.map((l) => l.message), ['args is not a number!']);
   assert.deepStrictEqual(run.results[2].lines.filter((l) => l.source === '../src/veltro_kernel'), []);
 });
+
+test('script code that throws inside an argument never throws out of a storage function', () => {
+  const r = runScript("const k = require('.').kernel; const boom = function () { throw new Error('boom'); };" +
+    'const db = require("path").join(require("os").tmpdir(), "veltro-throw-" + process.pid + ".db");' +
+    'process.on("exit", function () { try { require("fs").unlinkSync(db); } catch (e) {} });' +
+    'k.initDataBase(db, function () {' +
+    '  const task = { taskId: 1, categoryId: -1 };' +
+    "  Object.defineProperty(task, 'url', { get: boom });" +
+    "  task.taskName = { toString: boom };" +
+    '  k.insertTaskBase(task);' +
+    "  const file = { realIndex: 2, fileSize: { valueOf: boom } };" +
+    '  k.insertBtFile(1, file);' +
+    "  const keys = ['a']; Object.defineProperty(keys, 1, { get: boom });" +
+    "  k.filterTask({ valueOf: boom }, '', 'mp4', function (ids) { console.log('FILTER ' + JSON.stringify(ids)); });" +
+    "  k.batchFindP2spTask(keys, function (hits) { console.log('FIND ' + JSON.stringify(hits)); });" +
+    "  k.loadTaskBase(function (t) { console.log('TASK ' + t[0].taskId + ' [' + t[0].taskName + '] [' + t[0].url + ']'); });" +
+    "  k.loadBtFile(function (f) { console.log('FILE ' + f[0].realIndex + ' ' + f[0].fileSize); });" +
+    '});', { timeout: 30000 });
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.ok(/TASK 1 \[\] \[\]\n/.test(r.stdout), r.stdout.slice(-500));
+  assert.ok(/FILE 2 0\n/.test(r.stdout), r.stdout.slice(-500));
+  assert.ok(/FILTER \[\]\n/.test(r.stdout));
+  assert.ok(/FIND \[\]\n/.test(r.stdout));
+});
