@@ -1,6 +1,9 @@
 // How storage commands group queued writes into runs: the queue is played
 // by hand here (OnArrange at push, OnExecute in order), against the
 // process-wide StorageManager opened on a temporary file.
+#include <unistd.h>
+
+#include <cstdio>
 #include <list>
 #include <memory>
 
@@ -13,13 +16,18 @@ namespace {
 
 class WriteRunCommandsTest : public ::testing::Test {
  protected:
+  // The process-wide manager opens once per process, so the suite shares
+  // one file, removed when the suite ends.
   static void SetUpTestSuite() {
-    static std::string path = [] {
-      char pattern[] = "/tmp/veltro-storage-commands-XXXXXX";
-      return std::string(mkdtemp(pattern)) + "/tasks.db";
-    }();
+    char pattern[] = "/tmp/veltro-storage-commands-XXXXXX";
+    dir_ = mkdtemp(pattern);
     manager_ = StorageManager::GetInstance();
-    ASSERT_EQ(manager_->Initialize(ToUtf16(path)), 0);
+    ASSERT_EQ(manager_->Initialize(ToUtf16(dir_ + "/tasks.db")), 0);
+  }
+  static void TearDownTestSuite() {
+    manager_->Uninitialize();
+    for (const char* name : {"/tasks.db", "/tasks.db-journal"}) ::remove((dir_ + name).c_str());
+    ::rmdir(dir_.c_str());
   }
 
   // Pushes like the processor does: OnArrange decides, the queue keeps it.
@@ -39,11 +47,13 @@ class WriteRunCommandsTest : public ::testing::Test {
   Command* Read() { return Queue(new CommandStorageLoadTaskBase(nullptr, nullptr)); }
 
   static StorageManager* manager_;
+  static std::string dir_;
   std::list<Command*> waiting_;
   std::vector<std::unique_ptr<Command>> owned_;
 };
 
 StorageManager* WriteRunCommandsTest::manager_ = nullptr;
+std::string WriteRunCommandsTest::dir_;
 
 TEST_F(WriteRunCommandsTest, QueuedWritesShareARunThatEndsBeforeAnythingElse) {
   Write(1);
