@@ -30,6 +30,7 @@ int StorageManager::CreateTaskBase(InsertTaskBaseData* data) {
   if (data == nullptr) return -1;
   std::unique_ptr<InsertTaskBaseData> record(data);
   StorageValueList values;
+  values.reserve(21);
   values.push_back(StorageValue::Int64(1, record->TaskId));
   values.push_back(StorageValue::Int32(2, record->Type));
   values.push_back(StorageValue::Int32(3, record->Status));
@@ -62,6 +63,7 @@ int StorageManager::CreateP2spTask(InsertP2spTaskData* data) {
   if (data == nullptr) return -1;
   std::unique_ptr<InsertP2spTaskData> record(data);
   StorageValueList values;
+  values.reserve(7);
   values.push_back(StorageValue::Int64(1, record->TaskId));
   values.push_back(StorageValue::Text(2, record->Cookie.Release()));
   values.push_back(StorageValue::Int32(3, record->UseOriginResourceOnly));
@@ -107,6 +109,7 @@ int StorageManager::CreateBtFile(InsertBtFileData* data) {
   if (data == nullptr) return -1;
   std::unique_ptr<InsertBtFileData> record(data);
   StorageValueList values;
+  values.reserve(9);
   values.push_back(StorageValue::Int64(1, record->BtTaskId));
   values.push_back(StorageValue::Int32(2, record->Status));
   values.push_back(StorageValue::Int32(3, record->FileIndex));

@@ -1,7 +1,7 @@
 #include "storage_args.h"
 
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 namespace storage_script {
 
@@ -80,7 +80,7 @@ void DecodeContentHash(unsigned char* hash, v8::Local<v8::Value> value) {
 
 v8::Local<v8::String> PropertyName(const char* name) {
   // Keyed by the literal's address: each call site passes its own literal.
-  static auto* names = new std::map<const char*, Nan::Persistent<v8::String>*>();
+  static auto* names = new std::unordered_map<const char*, Nan::Persistent<v8::String>*>();
   auto found = names->find(name);
   if (found == names->end()) {
     v8::Local<v8::String> created =
