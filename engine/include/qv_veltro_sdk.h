@@ -50,6 +50,7 @@ extern "C" {
 #define QV_ERR_HOST_NOT_FOUND 9127
 #define QV_ERR_TLS_FAILED 9128
 #define QV_ERR_CONNECTION_RESET 9129
+#define QV_ERR_UNSUPPORTED_PROTOCOL 9140 /* no transfer for this link kind (ed2k) [0] */
 #define QV_ERR_BUFFER_TOO_SMALL 9301     /* QVGetTorrentInfo: entries do not fit */
 #define QV_ERR_TORRENT_INVALID 9302      /* not a torrent file [3] */
 #define QV_ERR_INVALID_HANDLE 9303       /* no task with this handle */

@@ -132,17 +132,20 @@ test('verifyProxy answers -1 later, in push order', async () => {
   assert.strictEqual(run.lines.filter((l) => l.func === 'AsyncProxyVerifyCallBack').length, 2);
 });
 
-test('the shipped stand-in engine creates tasks and reports them stopped', async () => {
+test('the shipped engine creates tasks and reports an ed2k start as failed', async () => {
   const child = runScript(`
     const k = require(${JSON.stringify(kernelPath)});
     k.initDownloadSdk("a", "b", "c", "d", "", "v", (r) => {
-      const id = k.createP2spTask("http://127.0.0.1/a", "", "", "/tmp", "a");
+      const id = k.createEmuleTask("ed2k://|file|a.bin|10|0123456789ABCDEF0123456789ABCDEF|/", "/tmp", "a");
       k.startTask(id);
-      k.queryTaskInfo(id, (p) => console.log("RESULT " + JSON.stringify([r, p.taskStatus, p.fileSize,
-        k.getDownloadSdkVersion()])));
+      k.queryTaskInfo(id, (p) => {
+        console.log("RESULT " + JSON.stringify([r, p.taskStatus, p.taskError, p.fileSize,
+          k.getDownloadSdkVersion()]));
+        process.exit(0);
+      });
     });
   `);
   assert.strictEqual(child.status, 0, child.stderr);
   const line = child.stdout.split('\n').find((l) => l.startsWith('RESULT '));
-  assert.deepStrictEqual(JSON.parse(line.slice(7)), [0, 5, 0, '0.1.0-standin']);
+  assert.deepStrictEqual(JSON.parse(line.slice(7)), [0, 7, 0, 0, '1.0.0']);
 });

@@ -1,0 +1,26 @@
+// What the engine is started with.  Filled by QVInit from its record; the
+// network switches can be narrowed by the test hook for loopback-only runs.
+#pragma once
+
+#include <string>
+
+namespace veltro_engine {
+
+struct EngineSettings {
+  std::string configDirectory;   // torrent resume data lives below it
+  std::string peerId;
+  // Torrent networking.  The defaults suit a desktop; tests on 127.0.0.1
+  // switch the discovery services off and allow several peers per address.
+  std::string listenInterfaces = "0.0.0.0:0,[::]:0";
+  bool enableDht = true;
+  bool enableLocalDiscovery = true;
+  bool enablePortMapping = true;  // UPnP and NAT-PMP
+  bool allowSeveralPeersPerAddress = false;
+};
+
+// Applied to every later QVInit of this process (tests only).
+void UseLoopbackTorrentNetwork();
+// The settings QVInit starts from.
+EngineSettings DefaultEngineSettings();
+
+}  // namespace veltro_engine

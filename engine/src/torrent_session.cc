@@ -1,0 +1,298 @@
+#include "torrent_session.h"
+
+#include <sys/stat.h>
+
+#include <libtorrent/alert_types.hpp>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/read_resume_data.hpp>
+#include <libtorrent/session.hpp>
+#include <libtorrent/session_params.hpp>
+#include <libtorrent/settings_pack.hpp>
+#include <libtorrent/write_resume_data.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+#include "Common/diagnostics.h"
+#include "file_io.h"
+#include "torrent_task.h"
+#include "transfer_errors.h"
+
+namespace lt = libtorrent;
+
+namespace veltro_engine {
+
+namespace {
+
+constexpr char kLogSource[] = "../engine/src/torrent_session";
+
+int ErrorForTorrentFailure(const lt::error_code& error) {
+  if (error.category() == lt::system_category() || error.category() == lt::generic_category()) {
+    return ErrorForFileErrno(error.value());
+  }
+  return QV_ERR_CONNECT_FAILED;
+}
+
+lt::settings_pack SettingsFor(const EngineSettings& settings) {
+  lt::settings_pack pack;
+  pack.set_int(lt::settings_pack::alert_mask,
+               lt::alert_category::error | lt::alert_category::status | lt::alert_category::storage);
+  pack.set_str(lt::settings_pack::listen_interfaces, settings.listenInterfaces);
+  pack.set_str(lt::settings_pack::user_agent, "Veltro/1.0");
+  pack.set_bool(lt::settings_pack::enable_dht, settings.enableDht);
+  pack.set_bool(lt::settings_pack::enable_lsd, settings.enableLocalDiscovery);
+  pack.set_bool(lt::settings_pack::enable_upnp, settings.enablePortMapping);
+  pack.set_bool(lt::settings_pack::enable_natpmp, settings.enablePortMapping);
+  pack.set_bool(lt::settings_pack::allow_multiple_connections_per_ip,
+                settings.allowSeveralPeersPerAddress);
+  if (!settings.enableDht) pack.set_str(lt::settings_pack::dht_bootstrap_nodes, "");
+  return pack;
+}
+
+std::string HexOf(const lt::sha1_hash& hash) {
+  std::ostringstream out;
+  out << hash;
+  return out.str();
+}
+
+}  // namespace
+
+TorrentSession::TorrentSession(const EngineSettings& settings, std::function<void()> wake)
+    : m_settings(settings) {
+  m_session.reset(new lt::session(lt::session_params(SettingsFor(settings))));
+  m_session->set_alert_notify(std::move(wake));
+}
+
+TorrentSession::~TorrentSession() {
+  m_session->set_alert_notify([] {});
+  m_session.reset();
+}
+
+int TorrentSession::PrepareFromFile(const std::string& torrentPath, const std::string& directory,
+                                    std::unique_ptr<TorrentTask>* out) {
+  std::shared_ptr<const lt::torrent_info> info;
+  const int status = LoadTorrentFile(torrentPath, &info);
+  if (status != QV_OK) return status;
+  std::unique_ptr<TorrentTask> task(new TorrentTask());
+  task->info = info;
+  task->params.ti = std::make_shared<lt::torrent_info>(*info);
+  task->params.save_path = directory;
+  task->priorities.assign(static_cast<size_t>(info->num_files()), lt::default_priority);
+  *out = std::move(task);
+  return QV_OK;
+}
+
+int TorrentSession::PrepareFromMagnet(const std::string& link, const std::string& torrentDirectory,
+                                      const std::string& torrentName,
+                                      std::unique_ptr<TorrentTask>* out) {
+  lt::error_code error;
+  lt::add_torrent_params params = lt::parse_magnet_uri(link, error);
+  if (error || torrentName.empty()) return QV_ERR_INVALID_PARAM;
+  std::unique_ptr<TorrentTask> task(new TorrentTask());
+  task->isMagnet = true;
+  task->params = std::move(params);
+  task->params.save_path = torrentDirectory.empty() ? "." : torrentDirectory;
+  task->torrentDirectory = torrentDirectory;
+  task->torrentName = torrentName;
+  *out = std::move(task);
+  return QV_OK;
+}
+
+std::string TorrentSession::ResumePathFor(const TorrentTask& task) const {
+  if (task.isMagnet || !task.info) return "";
+  std::string base = m_settings.configDirectory.empty() ? task.params.save_path
+                                                         : m_settings.configDirectory;
+  return base + "/torrent-resume/" + HexOf(task.info->info_hashes().get_best()) + ".resume";
+}
+
+int TorrentSession::Start(TorrentTask& task) {
+  task.stopped = false;
+  task.errorCode = 0;
+  if (task.handle.is_valid()) {
+    task.handle.resume();
+    return QV_OK;
+  }
+  if (task.isMagnet && task.metadataSaved) return QV_OK;
+  lt::add_torrent_params params = task.params;
+  const std::string resumePath = ResumePathFor(task);
+  std::string saved;
+  if (!resumePath.empty() && ReadWholeFile(resumePath, 64 << 20, &saved) == QV_OK) {
+    lt::error_code error;
+    lt::add_torrent_params resumed = lt::read_resume_data(saved, error);
+    if (!error && resumed.info_hashes == task.info->info_hashes()) {
+      resumed.ti = params.ti;
+      resumed.save_path = params.save_path;
+      params = std::move(resumed);
+    }
+  }
+  if (!task.isMagnet) params.file_priorities = task.priorities;
+  params.flags &= ~(lt::torrent_flags::paused | lt::torrent_flags::auto_managed);
+  // A magnet task only fetches the torrent's description, never pieces.
+  if (task.isMagnet) params.flags |= lt::torrent_flags::upload_mode;
+  lt::error_code error;
+  task.handle = m_session->add_torrent(std::move(params), error);
+  if (error) {
+    task.errorCode = ErrorForTorrentFailure(error);
+    VELTRO_LOG(kLogSource, "add_torrent failed: %s", error.message().c_str());
+    return QV_OK;
+  }
+  m_tasks.push_back(&task);
+  return QV_OK;
+}
+
+int TorrentSession::Stop(TorrentTask& task) {
+  task.stopped = true;
+  if (!task.handle.is_valid()) return QV_OK;
+  if (task.isMagnet) {
+    Remove(task);
+    return QV_OK;
+  }
+  task.handle.pause();
+  task.handle.save_resume_data(lt::torrent_handle::flush_disk_cache |
+                               lt::torrent_handle::save_info_dict);
+  return QV_OK;
+}
+
+void TorrentSession::Remove(TorrentTask& task) {
+  m_tasks.erase(std::remove(m_tasks.begin(), m_tasks.end(), &task), m_tasks.end());
+  if (task.handle.is_valid()) m_session->remove_torrent(task.handle);
+  task.handle = lt::torrent_handle();
+}
+
+void TorrentSession::FillInfo(TorrentTask& task, TAG_QV_TASK_INFO_EX* info) {
+  info->fileSize = -1;
+  if (task.errorCode != 0) {
+    info->status = QV_TASK_STATUS_FAILED;
+    info->errorCode = task.errorCode;
+  } else if (task.isMagnet && task.metadataSaved) {
+    info->status = QV_TASK_STATUS_COMPLETE;
+  } else if (task.stopped) {
+    info->status = QV_TASK_STATUS_STOPPED;
+  } else if (!task.handle.is_valid()) {
+    info->status = QV_TASK_STATUS_IDLE;
+  } else {
+    info->status = QV_TASK_STATUS_RUNNING;
+  }
+  if (!task.handle.is_valid()) return;
+  const lt::torrent_status st = task.handle.status();
+  if (st.errc && info->status != QV_TASK_STATUS_FAILED) {
+    info->status = QV_TASK_STATUS_FAILED;
+    info->errorCode = ErrorForTorrentFailure(st.errc);
+  }
+  if (task.isMagnet) return;
+  const bool checking = st.state == lt::torrent_status::checking_files ||
+                        st.state == lt::torrent_status::checking_resume_data;
+  if (info->status == QV_TASK_STATUS_RUNNING && st.has_metadata && !checking &&
+      (st.is_finished || st.is_seeding)) {
+    info->status = QV_TASK_STATUS_COMPLETE;
+  }
+  if (st.has_metadata) info->fileSize = st.total_wanted;
+  info->downloadedBytes = static_cast<uint64_t>(st.total_wanted_done);
+  info->validDownloadedBytes = info->downloadedBytes;
+  const bool moving = info->status == QV_TASK_STATUS_RUNNING;
+  info->downloadSpeed = moving ? static_cast<uint64_t>(st.download_payload_rate) : 0;
+  info->p2pSpeed = info->downloadSpeed;
+  info->p2pBytes = info->downloadedBytes;
+  info->resourceCount = st.num_peers;
+}
+
+int TorrentSession::FillFileInfo(TorrentTask& task, uint32_t index, TAG_BT_SUBTASK_DETAIL* detail) {
+  if (!task.info || index >= static_cast<uint32_t>(task.info->num_files())) {
+    return QV_ERR_INDEX_OUT_OF_RANGE;
+  }
+  const lt::file_index_t file(static_cast<int>(index));
+  const int64_t size = task.info->files().file_size(file);
+  int64_t done = 0;
+  if (task.handle.is_valid()) {
+    const std::vector<int64_t> progress = task.handle.file_progress(lt::torrent_handle::piece_granularity);
+    if (index < progress.size()) done = progress[index];
+  }
+  TAG_QV_TASK_INFO_EX whole{};
+  FillInfo(task, &whole);
+  detail->realIndex = index;
+  detail->status = done == size && whole.status != QV_TASK_STATUS_FAILED ? QV_TASK_STATUS_COMPLETE
+                                                                         : whole.status;
+  if (task.priorities[index] == lt::dont_download && detail->status != QV_TASK_STATUS_COMPLETE) {
+    detail->status = QV_TASK_STATUS_IDLE;
+  }
+  detail->errorCode = whole.errorCode;
+  detail->downloadedBytes = static_cast<uint64_t>(done);
+  detail->p2pBytes = static_cast<uint64_t>(size);
+  return QV_OK;
+}
+
+int TorrentSession::SelectFiles(TorrentTask& task, const uint32_t* indexes, uint32_t count,
+                                bool wanted) {
+  if (task.isMagnet || !task.info) return QV_ERR_INVALID_PARAM;
+  if (count > 0 && indexes == nullptr) return QV_ERR_INVALID_PARAM;
+  int status = QV_OK;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (indexes[i] >= task.priorities.size()) {
+      status = QV_ERR_INDEX_OUT_OF_RANGE;
+      continue;
+    }
+    task.priorities[indexes[i]] = wanted ? lt::default_priority : lt::dont_download;
+  }
+  if (task.handle.is_valid()) task.handle.prioritize_files(task.priorities);
+  return status;
+}
+
+void TorrentSession::SetRateLimits(int64_t download, int64_t upload) {
+  lt::settings_pack pack;
+  auto limit = [](int64_t value) {
+    return value <= 0 ? 0 : static_cast<int>(std::min<int64_t>(value, INT32_MAX));
+  };
+  pack.set_int(lt::settings_pack::download_rate_limit, limit(download));
+  pack.set_int(lt::settings_pack::upload_rate_limit, limit(upload));
+  m_session->apply_settings(std::move(pack));
+}
+
+void TorrentSession::SaveMetadata(TorrentTask& task) {
+  std::shared_ptr<const lt::torrent_info> info = task.handle.torrent_file();
+  if (!info) return;
+  // The info dictionary exactly as received, so the file has the link's
+  // info hash.
+  const auto section = info->info_section();
+  std::string file = "d4:info";
+  file.append(section.data(), static_cast<size_t>(section.size()));
+  file += "e";
+  const std::string path = task.torrentDirectory.empty()
+                               ? task.torrentName
+                               : task.torrentDirectory + "/" + task.torrentName;
+  const int status = WriteFileAtomically(path, file);
+  if (status != QV_OK) {
+    task.errorCode = status;
+  } else {
+    task.metadataSaved = true;
+  }
+  Remove(task);
+}
+
+void TorrentSession::ProcessAlerts() {
+  std::vector<lt::alert*> alerts;
+  m_session->pop_alerts(&alerts);
+  for (lt::alert* alert : alerts) {
+    auto* torrentAlert = dynamic_cast<lt::torrent_alert*>(alert);
+    if (torrentAlert == nullptr) continue;
+    TorrentTask* task = nullptr;
+    for (TorrentTask* candidate : m_tasks) {
+      if (candidate->handle == torrentAlert->handle) task = candidate;
+    }
+    if (task == nullptr) continue;
+    if (auto* saved = lt::alert_cast<lt::save_resume_data_alert>(alert)) {
+      const std::string path = ResumePathFor(*task);
+      if (path.empty()) continue;
+      ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
+      const std::vector<char> data = lt::write_resume_data_buf(saved->params);
+      WriteFileAtomically(path, std::string(data.begin(), data.end()));
+    } else if (lt::alert_cast<lt::metadata_received_alert>(alert) != nullptr) {
+      if (task->isMagnet) SaveMetadata(*task);
+    } else if (auto* failed = lt::alert_cast<lt::file_error_alert>(alert)) {
+      task->errorCode = ErrorForTorrentFailure(failed->error);
+    }
+  }
+}
+
+}  // namespace veltro_engine
