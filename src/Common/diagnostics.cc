@@ -1,41 +1,74 @@
 #include "diagnostics.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 namespace veltro {
 
+namespace {
+
+// Writes all of `text` to standard output.  One write() per line keeps lines
+// from different threads whole without a process-wide lock, and the line
+// is out of the process when this returns (nothing to flush).
+void WriteWhole(const char* text, size_t length) {
+  while (length > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, text, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // nowhere to report a failing stdout
+    }
+    text += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+}  // namespace
+
 void WriteDiagnostic(const char* source, int line, const char* function,
                      const char* format, ...) {
-  char stack_buffer[512];
+  char stack_buffer[1024];
   std::string heap_buffer;
-  const char* message = stack_buffer;
+
+  int prefix = std::snprintf(stack_buffer, sizeof stack_buffer, "%u %s %d %s ",
+                             static_cast<unsigned>(pthread_self()), source ? source : "",
+                             line, function ? function : "");
+  if (prefix < 0) return;
+  if (static_cast<size_t>(prefix) >= sizeof stack_buffer) prefix = sizeof stack_buffer - 1;
 
   va_list args;
   va_start(args, format);
   va_list copy;
   va_copy(copy, args);
-  int length = std::vsnprintf(stack_buffer, sizeof stack_buffer, format, args);
+  size_t room = sizeof stack_buffer - static_cast<size_t>(prefix);
+  int message = std::vsnprintf(stack_buffer + prefix, room, format, args);
   va_end(args);
-  if (length < 0) {
-    stack_buffer[0] = '\0';
-  } else if (static_cast<size_t>(length) >= sizeof stack_buffer) {
-    heap_buffer.resize(static_cast<size_t>(length) + 1);
-    std::vsnprintf(&heap_buffer[0], heap_buffer.size(), format, copy);
-    message = heap_buffer.c_str();
+  if (message < 0) message = 0;
+
+  const char* text = stack_buffer;
+  size_t length = static_cast<size_t>(prefix) + static_cast<size_t>(message);
+  if (static_cast<size_t>(message) + 2 >= room) {
+    // Too long for the stack buffer: format again into one that fits.
+    heap_buffer.assign(stack_buffer, static_cast<size_t>(prefix));
+    heap_buffer.resize(length + 3);
+    std::vsnprintf(&heap_buffer[prefix], static_cast<size_t>(message) + 1, format, copy);
+    heap_buffer.resize(length);
+    heap_buffer += "\r\n";
+    text = heap_buffer.data();
+    length = heap_buffer.size();
+  } else {
+    stack_buffer[length++] = '\r';
+    stack_buffer[length++] = '\n';
   }
   va_end(copy);
 
-  // One locked write per line so lines from different threads never mix.
-  flockfile(stdout);
-  std::fprintf(stdout, "%u %s %d %s %s\r\n",
-               static_cast<unsigned>(pthread_self()), source ? source : "",
-               line, function ? function : "", message);
+  // Anything the process wrote through stdio comes first, in order.
   std::fflush(stdout);
-  funlockfile(stdout);
+  WriteWhole(text, length);
 }
 
 }  // namespace veltro

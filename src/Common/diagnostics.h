@@ -1,9 +1,10 @@
 // Diagnostic lines of both add-ons and the engine.
 //
-// Every line goes to standard output as
+// Every line goes to standard output, in one write, as
 //   "<thread id> <source> <line> <function> <message>\r\n"
-// (the thread id is pthread_self() printed with %u) and the stream is flushed
-// after each line.  Callable from any thread; a line is written whole.  There
+// (the thread id is pthread_self() printed with %u); the line has left the
+// process when the call returns.  Callable from any thread; a line is never
+// mixed with another, and no lock is held while it is written.  There
 // are no levels: the messages themselves ("enter", "leave", argument errors)
 // say what happened.
 //
