@@ -1,31 +1,8 @@
-// Argument checks shared by the download-side script functions.  They are
-// macros so that the diagnostic line names the script function itself (its
-// own line and name), as every kernel message does.  Each expects the
-// handler's `info`; on failure it writes the message, sets the handler's
-// neutral return value and returns from the handler.
+// Argument conversions of the download-side script functions (the checks are
+// in kernel_args.h).  Each expects the handler's `info`.  Loop thread only.
 #pragma once
 
-#include "kernel_log.h"
-
-// Fewer than `minimum` arguments: "args is error, args length: %d".
-#define DOWNLOAD_REQUIRE_ARGS(minimum, neutral)                       \
-  do {                                                                \
-    if (info.Length() < (minimum)) {                                  \
-      KERNEL_LOG("args is error, args length: %d", info.Length());    \
-      info.GetReturnValue().Set(neutral);                             \
-      return;                                                         \
-    }                                                                 \
-  } while (0)
-
-// `condition` false: the function's own type message.
-#define DOWNLOAD_CHECK_TYPE(condition, message, neutral) \
-  do {                                                   \
-    if (!(condition)) {                                  \
-      KERNEL_LOG("%s", message);                         \
-      info.GetReturnValue().Set(neutral);                \
-      return;                                            \
-    }                                                    \
-  } while (0)
+#include "kernel_args.h"
 
 // Script numbers as the download API takes them.
 #define ARG_INT32(index) Nan::To<int32_t>(info[index]).FromMaybe(0)

@@ -57,8 +57,8 @@ NAN_METHOD(AddHttpHeaderField) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(3, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString(),
                       "args is not number or string!", 0);
   std::string name(4096, '\0'), value(4096, '\0');
   V8StringToUtf8Buffer(&name[0], static_cast<int>(name.size()), info[1]);
@@ -71,7 +71,7 @@ NAN_METHOD(AddHttpHeaderField) {
 #define DECODE_PRIVATE_LINK_BODY()                                   \
   KERNEL_LOG("enter");                                               \
   Nan::HandleScope scope;                                            \
-  DOWNLOAD_REQUIRE_ARGS(1, Nan::Undefined());                        \
+  KERNEL_REQUIRE_ARGS(1, Nan::Undefined());                        \
   if (!info[0]->IsString()) return;                                  \
   char link[kLinkBytes + 1];                                         \
   V8StringToUtf8Buffer(link, sizeof(link), info[0]);                 \
@@ -86,7 +86,7 @@ NAN_METHOD(ParseVeltroPrivateUrl) { DECODE_PRIVATE_LINK_BODY(); }
 NAN_METHOD(GetFileNameFromUrl) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
-  DOWNLOAD_REQUIRE_ARGS(1, Nan::Undefined());
+  KERNEL_REQUIRE_ARGS(1, Nan::Undefined());
   if (!info[0]->IsString()) return;
   char text[kLinkBytes + 1];
   V8StringToUtf8Buffer(text, sizeof(text), info[0]);
@@ -128,8 +128,8 @@ NAN_METHOD(VerifyProxy) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(6, -1);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString() && info[1]->IsNumber() && info[2]->IsString() &&
+  KERNEL_REQUIRE_ARGS(6, -1);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsNumber() && info[2]->IsString() &&
                           info[3]->IsString() && info[4]->IsNumber() && info[5]->IsFunction(),
                       "args is invalid!", -1);
   char host[256], user[256], password[256];

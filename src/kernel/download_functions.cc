@@ -68,8 +68,8 @@ NAN_METHOD(RegisterDownloadSDKCrashCallback) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(1, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsFunction(), "args is not a function!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsFunction(), "args is not a function!", 0);
   CallBack* previous = g_crashCallback;
   g_crashCallback = new CallBack(info.GetIsolate(), info[0].As<v8::Function>());
   AQVDL_RegisterCallback(DownloadSDKCrashCallbackFunction, g_crashCallback);
@@ -80,7 +80,7 @@ NAN_METHOD(InitDownloadSdk) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(7, 0);
+  KERNEL_REQUIRE_ARGS(7, 0);
   bool valid = true;
   for (int i = 0; i <= 5; ++i) valid = valid && info[i]->IsString();
   if (!valid || !info[6]->IsFunction()) {
@@ -124,8 +124,8 @@ NAN_METHOD(SetSpeedLimit) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   AQVDL_SetSpeedLimit(ARG_INT32(0), ARG_INT32(1));
 }
 
@@ -133,8 +133,8 @@ NAN_METHOD(SetCacheSize) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(1, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a number!", 0);
   AQVDL_SetCacheSize(ARG_UINT32(0));
 }
 
@@ -142,8 +142,8 @@ NAN_METHOD(SetUserInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString() && info[1]->IsString(), "args is not a string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsString(), "args is not a string!", 0);
   std::string userId = V8StringToUtf8String(info[0]);
   std::string second = V8StringToUtf8String(info[1]);
   AQVDL_SetUserInfo(userId.c_str(), second.c_str());
@@ -154,8 +154,8 @@ NAN_METHOD(SetTaskExtInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsString(), "args is not number or string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString(), "args is not number or string!", 0);
   char extInfo[1024];
   V8StringToUtf8Buffer(extInfo, sizeof(extInfo), info[1]);
   KERNEL_LOG("SetTaskExtInfo ext_info: %s", extInfo);
@@ -166,8 +166,8 @@ NAN_METHOD(SetGlobalExtInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString() && info[1]->IsBoolean(), "args is not number or string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsBoolean(), "args is not number or string!", 0);
   char extInfo[1024];
   V8StringToUtf8Buffer(extInfo, sizeof(extInfo), info[0]);
   bool append = Nan::To<bool>(info[1]).FromMaybe(false);
@@ -179,8 +179,8 @@ NAN_METHOD(SetTaskExtStat) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(4, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString() &&
+  KERNEL_REQUIRE_ARGS(4, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString() &&
                           info[3]->IsString(),
                       "args is not number or string!", 0);
   char key[1024], value[1024];

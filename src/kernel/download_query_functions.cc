@@ -64,8 +64,8 @@ NAN_METHOD(QueryTaskInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, -1);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsFunction(), "args is not a string!", -1);
+  KERNEL_REQUIRE_ARGS(2, -1);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsFunction(), "args is not a string!", -1);
   auto* record = new CallBack(info.GetIsolate(), info[1].As<v8::Function>());
   AQVDL_QueryTaskInfo(ARG_INT32(0), AsyncQueryTaskInfoCallBack, record);
 }
@@ -74,8 +74,8 @@ NAN_METHOD(QueryBTTaskInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, -1);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsFunction(), "args is not a number or function!", -1);
+  KERNEL_REQUIRE_ARGS(2, -1);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsFunction(), "args is not a number or function!", -1);
   auto* record = new CallBack(info.GetIsolate(), info[1].As<v8::Function>());
   AQVDL_QueryBTTaskInfo(ARG_INT32(0), AsyncQueryBTTaskInfoCallBack, record);
   KERNEL_LOG("leave");
@@ -85,8 +85,8 @@ NAN_METHOD(ParserBtFileInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString() && info[1]->IsFunction(), "args is not a function!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsFunction(), "args is not a function!", 0);
   char torrentPath[256];
   V8StringToUtf8Buffer(torrentPath, sizeof(torrentPath), info[0]);
   auto* record = new CallBack(info.GetIsolate(), info[1].As<v8::Function>());

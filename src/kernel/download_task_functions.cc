@@ -26,8 +26,8 @@ NAN_METHOD(StartTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(1, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber(), "args is not a string!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a string!", 0);
   AQVDL_StartTask(ARG_INT32(0));
 }
 
@@ -35,8 +35,8 @@ NAN_METHOD(StopTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(1, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber(), "args is not a string!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a string!", 0);
   AQVDL_StopTask(ARG_INT32(0));
   KERNEL_LOG("leave");
 }
@@ -45,8 +45,8 @@ NAN_METHOD(DeleteTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(1, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber(), "args is not a string!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a string!", 0);
   AQVDL_DeleteTask(ARG_INT32(0));
 }
 
@@ -55,18 +55,18 @@ NAN_METHOD(RenameP2spTaskFile) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsString(), "args is not a string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString(), "args is not a string!", 0);
 }
 
 NAN_METHOD(CreateP2spTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(5, 0);
+  KERNEL_REQUIRE_ARGS(5, 0);
   bool strings = true;
   for (int i = 0; i < 5; ++i) strings = strings && info[i]->IsString();
-  DOWNLOAD_CHECK_TYPE(strings, "args is not a string!", 0);
+  KERNEL_CHECK_ARG(strings, "args is not a string!", 0);
   char url[256], refUrl[256], cookies[256], path[256], name[256];
   V8StringToUtf8Buffer(url, sizeof(url), info[0]);
   V8StringToUtf8Buffer(refUrl, sizeof(refUrl), info[1]);
@@ -87,8 +87,8 @@ NAN_METHOD(CreateBtTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(3, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString() && info[1]->IsString() && info[2]->IsArray(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsString() && info[2]->IsArray(),
                       "args is not a string!", 0);
   char torrentPath[256], path[256];
   V8StringToUtf8Buffer(torrentPath, sizeof(torrentPath), info[0]);
@@ -114,8 +114,8 @@ NAN_METHOD(CreateEmuleTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(3, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString() && info[1]->IsString() && info[2]->IsString(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsString() && info[2]->IsString(),
                       "args is not a string!", 0);
   char link[256], path[256], name[256];
   V8StringToUtf8Buffer(link, sizeof(link), info[0]);
@@ -130,8 +130,8 @@ NAN_METHOD(CreateMagnetTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString() && info[1]->IsString(), "args is not a string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsString(), "args is not a string!", 0);
   std::string link = V8StringToUtf8String(info[0]);
   std::string torrentPath = V8StringToUtf8String(info[1]);
   int64_t taskId = 0;
@@ -143,8 +143,8 @@ NAN_METHOD(EnableDcdnWithVipCert) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(3, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString(),
                       "args is not a number or string!", 0);
   std::vector<char> certificate(4096);
   V8StringToUtf8Buffer(certificate.data(), static_cast<int>(certificate.size()), info[2]);
@@ -155,8 +155,8 @@ NAN_METHOD(UpdateDcdnWithVipCert) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(3, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString(),
                       "args is not a number or string!", 0);
   std::vector<char> certificate(4096);
   V8StringToUtf8Buffer(certificate.data(), static_cast<int>(certificate.size()), info[2]);
@@ -167,8 +167,8 @@ NAN_METHOD(DisableDcdnWithVipCert) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   AQVDL_DisableDcdnWithVipCert(ARG_INT32(0), ARG_INT32(1));
 }
 
@@ -176,8 +176,8 @@ NAN_METHOD(SetTaskStrategy) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   AQVDL_SetTaskStrategy(ARG_UINT32(0), ARG_INT32(1));
 }
 
@@ -185,8 +185,8 @@ NAN_METHOD(SetDownloadStrategy) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   AQVDL_SetDownloadStrategy(ARG_UINT32(0), ARG_UINT32(1));
 }
 
@@ -194,8 +194,8 @@ NAN_METHOD(SetTaskThreadCount) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(2, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   AQVDL_SetOriginConnectCount(ARG_UINT32(0), ARG_UINT32(1));
 }
 
@@ -203,8 +203,8 @@ NAN_METHOD(ClearTaskFile) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  DOWNLOAD_REQUIRE_ARGS(1, 0);
-  DOWNLOAD_CHECK_TYPE(info[0]->IsString(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString(), "args is not a number!", 0);
   char path[256];
   V8StringToUtf8Buffer(path, sizeof(path), info[0]);
   AQVDL_ClearTaskFile(path);

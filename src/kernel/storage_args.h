@@ -1,8 +1,5 @@
-// Argument checks and conversions shared by the storage-side script
-// functions.  The checks are macros so that every diagnostic line names the
-// script function itself (its own line and name); each expects the handler's
-// `info`, and on failure writes its message, sets the neutral return value
-// and returns from the handler.  Loop thread only.
+// Argument conversions shared by the storage-side script functions (the
+// checks are in kernel_args.h).  Loop thread only.
 #pragma once
 
 #include <nan.h>
@@ -11,27 +8,7 @@
 #include <string>
 
 #include "Storage/storage_text.h"
-#include "kernel_log.h"
-
-// Fewer than `minimum` arguments: "args is error, args length: %d".
-#define STORAGE_REQUIRE_ARGS(minimum, neutral)                     \
-  do {                                                             \
-    if (info.Length() < (minimum)) {                               \
-      KERNEL_LOG("args is error, args length: %d", info.Length()); \
-      info.GetReturnValue().Set(neutral);                          \
-      return;                                                      \
-    }                                                              \
-  } while (0)
-
-// `condition` false: the function's own message.
-#define STORAGE_CHECK(condition, message, neutral) \
-  do {                                             \
-    if (!(condition)) {                            \
-      KERNEL_LOG("%s", message);                   \
-      info.GetReturnValue().Set(neutral);          \
-      return;                                      \
-    }                                              \
-  } while (0)
+#include "kernel_args.h"
 
 namespace storage_script {
 

@@ -16,8 +16,8 @@ NAN_METHOD(LoadCategory) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsFunction(), "args is not a function!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsFunction(), "args is not a function!", 0);
   auto* record = new CallBack(info.GetIsolate(), info[0].As<v8::Function>());
   QVAsyncStorageInterface::LoadStorageCategory(AsyncLoadCategoryCallBack, record);
   KERNEL_LOG("leave");
@@ -27,12 +27,12 @@ NAN_METHOD(CreateCategory) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(7, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber() && info[3]->IsString() &&
+  KERNEL_REQUIRE_ARGS(7, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber() && info[3]->IsString() &&
                     info[4]->IsString() && info[5]->IsString() && info[6]->IsString(),
                 "args is invalid!", 0);
   std::string accountPassword;
-  STORAGE_CHECK(V8HexStringToUtf8Buffer(accountPassword, info[6]), "V8HexStringToUtf8Buffer fail!", 0);
+  KERNEL_CHECK_ARG(V8HexStringToUtf8Buffer(accountPassword, info[6]), "V8HexStringToUtf8Buffer fail!", 0);
   std::string name = Utf8Of(info[3]);
   std::string description = Utf8Of(info[4]);
   std::string userName = Utf8Of(info[5]);
@@ -44,10 +44,10 @@ NAN_METHOD(SetCategoryPassword) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(3, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString(), "args is invalid!", 0);
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString(), "args is invalid!", 0);
   std::string passwordV2;
-  STORAGE_CHECK(V8HexStringToUtf8Buffer(passwordV2, info[2]), "V8HexStringToUtf8Buffer fail!", 0);
+  KERNEL_CHECK_ARG(V8HexStringToUtf8Buffer(passwordV2, info[2]), "V8HexStringToUtf8Buffer fail!", 0);
   // Without a function the result function still runs and does nothing.
   CallBack* record = nullptr;
   if (info.Length() > 3 && info[3]->IsFunction()) {
@@ -62,9 +62,9 @@ NAN_METHOD(SetCategoryAccountPassword) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsString(), "args is invalid!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString(), "args is invalid!", 0);
   std::string accountPassword;
-  STORAGE_CHECK(V8HexStringToUtf8Buffer(accountPassword, info[1]), "V8HexStringToUtf8Buffer fai", 0);
+  KERNEL_CHECK_ARG(V8HexStringToUtf8Buffer(accountPassword, info[1]), "V8HexStringToUtf8Buffer fai", 0);
   QVAsyncStorageInterface::SetCategoryAccountPassword(Int32Of(info[0]), accountPassword);
 }

@@ -15,8 +15,8 @@ NAN_METHOD(InitDataBase) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsString() && info[1]->IsFunction(), "args is not a string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsFunction(), "args is not a string!", 0);
   // The path travels as the string's UTF-16 code units.
   std::u16string path = Utf16Of(info[0]);
   auto* record = new CallBack(info.GetIsolate(), info[1].As<v8::Function>());
@@ -27,8 +27,8 @@ NAN_METHOD(InitDataBase) {
 NAN_METHOD(UninitDataBase) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
-  STORAGE_REQUIRE_ARGS(1, -1);
-  STORAGE_CHECK(info[0]->IsFunction(), "args is not a function!", -1);
+  KERNEL_REQUIRE_ARGS(1, -1);
+  KERNEL_CHECK_ARG(info[0]->IsFunction(), "args is not a function!", -1);
   auto* record = new CallBack(info.GetIsolate(), info[0].As<v8::Function>());
   QVAsyncStorageInterface::UninitStorage(AsyncInitCallBack, record);
   info.GetReturnValue().Set(0);
@@ -37,16 +37,16 @@ NAN_METHOD(UninitDataBase) {
 NAN_METHOD(BeginTransaction) {
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::SqliteBeginTransaction(Int64Of(info[0]));
 }
 
 NAN_METHOD(CommitTransaction) {
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::SqliteCommitTransaction(Int64Of(info[0]));
 }
 
@@ -54,8 +54,8 @@ NAN_METHOD(RollbackTransaction) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::SqliteRollbackTransaction(Int64Of(info[0]));
 }
 
@@ -63,8 +63,8 @@ NAN_METHOD(ExecSqlite) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsString() && info[1]->IsFunction(), "args is not a string or function!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsFunction(), "args is not a string or function!", 0);
   std::string sql = Utf8Of(info[0]);
   auto* record = new CallBack(info.GetIsolate(), info[1].As<v8::Function>());
   QVAsyncStorageInterface::SqliteExecSqlite(sql.c_str(), AsyncExecSqliteCallBack, record);
@@ -74,8 +74,8 @@ NAN_METHOD(QuerySqlite) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsString() && info[1]->IsFunction(), "args is not a string or function!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsFunction(), "args is not a string or function!", 0);
   std::string sql = Utf8Of(info[0]);
   auto* record = new CallBack(info.GetIsolate(), info[1].As<v8::Function>());
   QVAsyncStorageInterface::SqliteQuerySqlite(sql.c_str(), AsyncQuerySqliteCallBack, record);

@@ -47,8 +47,8 @@ NAN_METHOD(InsertTaskBase) {
   Nan::HandleScope scope;
   Nan::TryCatch tryCatch;  // getters and conversions of the object must not throw into the script
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsObject(), "args is not a object!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsObject(), "args is not a object!", 0);
   v8::Local<v8::Object> task = info[0].As<v8::Object>();
   auto* record = new InsertTaskBaseData();
   record->Type = Int32Property(task, "taskType");
@@ -79,8 +79,8 @@ NAN_METHOD(InsertP2spTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(7, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber() && info[3]->IsNumber() &&
+  KERNEL_REQUIRE_ARGS(7, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber() && info[3]->IsNumber() &&
                     info[4]->IsNumber() && info[5]->IsString() && info[6]->IsString(),
                 "args is not a number or a string!", 0);
   auto* record = new InsertP2spTaskData();
@@ -98,8 +98,8 @@ NAN_METHOD(InsertBtTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(5, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString() && info[3]->IsString() &&
+  KERNEL_REQUIRE_ARGS(5, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString() && info[3]->IsString() &&
                     info[4]->IsString(),
                 "args is not a number or a object!", 0);
   auto* record = new InsertBtTaskData();
@@ -116,8 +116,8 @@ NAN_METHOD(InsertBtFile) {
   Nan::HandleScope scope;
   Nan::TryCatch tryCatch;  // getters and conversions of the object must not throw into the script
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsObject(), "args is not a number or a object!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsObject(), "args is not a number or a object!", 0);
   v8::Local<v8::Object> file = info[1].As<v8::Object>();
   auto* record = new InsertBtFileData();
   record->BtTaskId = Int64Of(info[0]);
@@ -136,8 +136,8 @@ NAN_METHOD(InsertEmuleTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(3, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsString(),
                 "args is not a number or a string!", 0);
   auto* record = new InsertEmuleTaskData();
   record->TaskId = Int64Of(info[0]);
@@ -150,8 +150,8 @@ NAN_METHOD(InsertGroupTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(4, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber() && info[3]->IsString(),
+  KERNEL_REQUIRE_ARGS(4, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber() && info[3]->IsString(),
                 "args is not a number or a object!", 0);
   auto* record = new InsertGroupTaskData();
   record->TaskId = Int64Of(info[0]);
@@ -165,8 +165,8 @@ NAN_METHOD(InsertMagnetTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber(), "args is not a number!", 0);
   auto* record = new InsertMagnetTaskData();
   record->TaskId = Int64Of(info[0]);
   QVAsyncStorageInterface::CreateMagnetTask(record);
@@ -176,7 +176,7 @@ NAN_METHOD(DeleteStorageTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::DestroyStorageTask(Int64Of(info[0]), Int32Of(info[1]));
 }

@@ -39,8 +39,8 @@ NAN_METHOD(LoadTaskBase) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsFunction(), "args is not a function!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsFunction(), "args is not a function!", 0);
   QVAsyncStorageInterface::LoadStorageTaskBase(AsyncLoadTaskBaseCallBack, NewCallBack(info, 0));
 }
 
@@ -48,8 +48,8 @@ NAN_METHOD(LoadBtFile) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(1, 0);
-  STORAGE_CHECK(info[0]->IsFunction(), "args is not a function!", 0);
+  KERNEL_REQUIRE_ARGS(1, 0);
+  KERNEL_CHECK_ARG(info[0]->IsFunction(), "args is not a function!", 0);
   QVAsyncStorageInterface::LoadStorageBatchBtFile(AsyncLoadBtFileCallBack, NewCallBack(info, 0));
 }
 
@@ -57,8 +57,8 @@ NAN_METHOD(LoadStorageTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(3, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsFunction(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsFunction(),
                 "args is not a number or a function!", 0);
   long long taskId = Int64Of(info[0]);
   switch (Int32Of(info[1])) {
@@ -88,8 +88,8 @@ NAN_METHOD(SearchTask) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(5, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsNumber() && info[3]->IsString() &&
+  KERNEL_REQUIRE_ARGS(5, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString() && info[2]->IsNumber() && info[3]->IsString() &&
                     info[4]->IsFunction(),
                 "args is invalid!", 0);
   // The escape is the first byte of the text when that is a whole
@@ -122,10 +122,10 @@ NAN_METHOD(FilterTask) {
     KERNEL_LOG("enter");                                                                         \
     Nan::HandleScope scope;                                                                      \
     Nan::TryCatch tryCatch; /* an element's getter must not throw into the script */             \
-    STORAGE_REQUIRE_ARGS(2, -1);                                                                 \
-    STORAGE_CHECK(info[0]->IsArray() && info[1]->IsFunction(), "args is invalid!", -1);          \
+    KERNEL_REQUIRE_ARGS(2, -1);                                                                 \
+    KERNEL_CHECK_ARG(info[0]->IsArray() && info[1]->IsFunction(), "args is invalid!", -1);          \
     v8::Local<v8::Array> array = info[0].As<v8::Array>();                                        \
-    STORAGE_CHECK(array->Length() > 0, "name_array.Length <= 0!", -1);                           \
+    KERNEL_CHECK_ARG(array->Length() > 0, "name_array.Length <= 0!", -1);                           \
     QVAsyncStorageInterface::Lookup(KeysOf(array), ResultFunction, NewCallBack(info, 1));        \
     info.GetReturnValue().Set(0);                                                                \
   }

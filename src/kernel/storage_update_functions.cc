@@ -13,9 +13,9 @@ NAN_METHOD(SaveTaskBaseInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(4, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is not a number!", 0);
-  STORAGE_CHECK(info[3]->IsNumber() || info[3]->IsString(), "args is not a number or string!", 0);
+  KERNEL_REQUIRE_ARGS(4, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is not a number!", 0);
+  KERNEL_CHECK_ARG(info[3]->IsNumber() || info[3]->IsString(), "args is not a number or string!", 0);
   long long taskId = Int64Of(info[0]);
   int statementId = Int32Of(info[1]);
   int valueKind = Int32Of(info[2]);
@@ -31,8 +31,8 @@ NAN_METHOD(SaveTaskUserData) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsString(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString(), "args is not a number!", 0);
   QVAsyncStorageInterface::SaveTaskUserData(Int64Of(info[0]), Utf8Of(info[1]));
 }
 
@@ -40,8 +40,8 @@ NAN_METHOD(SaveTaskChannelInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(6, 0);
-  for (int i = 0; i < 6; ++i) STORAGE_CHECK(info[i]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(6, 0);
+  for (int i = 0; i < 6; ++i) KERNEL_CHECK_ARG(info[i]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::SetTaskChannelInfo(Int64Of(info[0]), Int64Of(info[1]), Int64Of(info[2]), Int64Of(info[3]),
                                               Int64Of(info[4]), Int64Of(info[5]));
 }
@@ -50,8 +50,8 @@ NAN_METHOD(SetP2spTaskOriginOnly) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::SetP2spTaskUseOriginOnly(Int64Of(info[0]), Int32Of(info[1]));
 }
 
@@ -59,8 +59,8 @@ NAN_METHOD(SetP2spTaskThreadCount) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::SetP2spTaskOriginThreadCount(Int64Of(info[0]), Int32Of(info[1]));
 }
 
@@ -68,8 +68,8 @@ NAN_METHOD(SaveBtFileInfo) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(5, 0);
-  for (int i = 0; i < 5; ++i) STORAGE_CHECK(info[i]->IsNumber(), "args is not a number!", 0);
+  KERNEL_REQUIRE_ARGS(5, 0);
+  for (int i = 0; i < 5; ++i) KERNEL_CHECK_ARG(info[i]->IsNumber(), "args is not a number!", 0);
   QVAsyncStorageInterface::SetBtFileInfo(Int64Of(info[0]), Int32Of(info[1]), Int32Of(info[2]), Int32Of(info[3]),
                                          Int64Of(info[4]));
 }
@@ -78,8 +78,8 @@ NAN_METHOD(SaveBtTaskSeedFile) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsString(), "args is not a number or string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsString(), "args is not a number or string!", 0);
   QVAsyncStorageInterface::SetBtTaskSeedFile(Int64Of(info[0]), Utf8Of(info[1]));
 }
 
@@ -87,8 +87,8 @@ NAN_METHOD(SaveBtFileCid) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(4, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString() && info[3]->IsString(),
+  KERNEL_REQUIRE_ARGS(4, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsString() && info[3]->IsString(),
                 "args is not a number or string!", 0);
   // Each hash text is cut at 255 bytes, as its 256-byte buffer holds.
   BoundedText<256> cid;
@@ -102,8 +102,8 @@ NAN_METHOD(SaveBtFileUserRead) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(3, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(),
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(),
                 "args is not a number or string!", 0);
   QVAsyncStorageInterface::SetBtFileUserRead(Int64Of(info[0]), Int32Of(info[1]), Int32Of(info[2]));
 }
@@ -112,8 +112,8 @@ NAN_METHOD(SetCategoryId) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(2, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number or string!", 0);
+  KERNEL_REQUIRE_ARGS(2, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber(), "args is not a number or string!", 0);
   QVAsyncStorageInterface::SetCategoryId(Int32Of(info[0]), Int64Of(info[1]));
 }
 
@@ -122,8 +122,8 @@ NAN_METHOD(SetBtFileFailureErrorCode) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(3, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is invalid!", 0);
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is invalid!", 0);
   QVAsyncStorageInterface::SetBtFileFailureErrorCode(Int32Of(info[0]), Int64Of(info[1]), Int32Of(info[2]));
 }
 
@@ -131,8 +131,8 @@ NAN_METHOD(SetBtFilePlayPosition) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(3, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is invalid!", 0);
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is invalid!", 0);
   QVAsyncStorageInterface::SetBtFilePlayPosition(Int64Of(info[0]), Int32Of(info[1]), Int32Of(info[2]));
 }
 
@@ -140,7 +140,7 @@ NAN_METHOD(SetBtFileDuration) {
   KERNEL_LOG("enter");
   Nan::HandleScope scope;
   info.GetReturnValue().Set(0);
-  STORAGE_REQUIRE_ARGS(3, 0);
-  STORAGE_CHECK(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is invalid!", 0);
+  KERNEL_REQUIRE_ARGS(3, 0);
+  KERNEL_CHECK_ARG(info[0]->IsNumber() && info[1]->IsNumber() && info[2]->IsNumber(), "args is invalid!", 0);
   QVAsyncStorageInterface::SetBtFileDuration(Int64Of(info[0]), Int32Of(info[1]), Int32Of(info[2]));
 }
