@@ -56,6 +56,19 @@ int RemoveIfPresent(const std::string& path) {
 
 }  // namespace
 
+namespace veltro_engine {
+
+int TorrentListenPortForTests() {
+  int port = 0;
+  EngineThread::GetInstance().Call([&port](EngineCore& core) {
+    port = core.TorrentListenPort();
+    return QV_OK;
+  });
+  return port;
+}
+
+}  // namespace veltro_engine
+
 extern "C" {
 
 QV_API int QVInit(TAG_QV_DOWNLOAD_LIB_INIT_PARAM* param) {

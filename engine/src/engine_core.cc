@@ -200,6 +200,8 @@ int EngineCore::SetSpeedLimit(int64_t download, int64_t upload) {
   return QV_OK;
 }
 
+int EngineCore::TorrentListenPort() { return Torrents().ListenPort(); }
+
 void EngineCore::Poll() {
   ProcessCurlMessages();
   if (m_torrents) m_torrents->ProcessAlerts();

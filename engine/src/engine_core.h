@@ -36,6 +36,7 @@ class EngineCore {
   int GetFileInfo(uint64_t handle, uint32_t index, TAG_BT_SUBTASK_DETAIL* detail);
   int SelectFiles(uint64_t handle, const uint32_t* indexes, uint32_t count, bool wanted);
   int SetSpeedLimit(int64_t download, int64_t upload);
+  int TorrentListenPort();
   bool HasTask(uint64_t handle) const { return m_tasks.count(handle) != 0; }
 
   // One turn of the engine loop: finished transfers, torrent alerts, speeds.

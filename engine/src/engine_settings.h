@@ -20,6 +20,9 @@ struct EngineSettings {
 
 // Applied to every later QVInit of this process (tests only).
 void UseLoopbackTorrentNetwork();
+// The port the running engine's torrent session listens on (0 when none);
+// tests connect their seeding peer to it.
+int TorrentListenPortForTests();
 // The settings QVInit starts from.
 EngineSettings DefaultEngineSettings();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "file_io.h"
+#include "torrent_task.h"
 #include "qv_veltro_sdk.h"
 
 namespace lt = libtorrent;
@@ -34,11 +35,12 @@ extern "C" QV_API int QVGetTorrentInfo(const char* path, uint32_t length, TAG_TO
   if (status != QV_OK) return status;
 
   const lt::file_storage& files = torrent->files();
-  const uint32_t count = static_cast<uint32_t>(files.num_files());
+  const std::vector<lt::file_index_t> visible = veltro_engine::VisibleFiles(*torrent);
+  const uint32_t count = static_cast<uint32_t>(visible.size());
   info->fileCount = count;
   // A single-file torrent names its file directly, without a folder.
   info->isSingleFile =
-      count == 1 && files.file_path(lt::file_index_t(0)).find('/') == std::string::npos ? 1 : 0;
+      count == 1 && files.file_path(visible[0]).find('/') == std::string::npos ? 1 : 0;
   CopyText(info->title, sizeof info->title, torrent->name());
   const lt::sha1_hash hash = torrent->info_hashes().has_v1() ? torrent->info_hashes().v1
                                                              : torrent->info_hashes().get_best();
@@ -47,7 +49,7 @@ extern "C" QV_API int QVGetTorrentInfo(const char* path, uint32_t length, TAG_TO
 
   for (uint32_t i = 0; i < count; ++i) {
     TAG_TORRENT_FILE_ENTRY& entry = info->entries[i];
-    const lt::file_index_t file(static_cast<int>(i));
+    const lt::file_index_t file = visible[i];
     entry.fileIndex = i;
     entry.realIndex = i;
     CopyText(entry.fileName, sizeof entry.fileName, std::string(files.file_name(file)));

@@ -59,6 +59,15 @@ std::string HexOf(const lt::sha1_hash& hash) {
 
 }  // namespace
 
+std::vector<lt::file_index_t> VisibleFiles(const lt::torrent_info& info) {
+  std::vector<lt::file_index_t> visible;
+  const lt::file_storage& files = info.files();
+  for (const lt::file_index_t file : files.file_range()) {
+    if (!files.pad_file_at(file)) visible.push_back(file);
+  }
+  return visible;
+}
+
 TorrentSession::TorrentSession(const EngineSettings& settings, std::function<void()> wake)
     : m_settings(settings) {
   m_session.reset(new lt::session(lt::session_params(SettingsFor(settings))));
@@ -79,6 +88,7 @@ int TorrentSession::PrepareFromFile(const std::string& torrentPath, const std::s
   task->info = info;
   task->params.ti = std::make_shared<lt::torrent_info>(*info);
   task->params.save_path = directory;
+  task->visibleFiles = VisibleFiles(*info);
   task->priorities.assign(static_cast<size_t>(info->num_files()), lt::default_priority);
   *out = std::move(task);
   return QV_OK;
@@ -104,7 +114,10 @@ std::string TorrentSession::ResumePathFor(const TorrentTask& task) const {
   if (task.isMagnet || !task.info) return "";
   std::string base = m_settings.configDirectory.empty() ? task.params.save_path
                                                          : m_settings.configDirectory;
-  return base + "/torrent-resume/" + HexOf(task.info->info_hashes().get_best()) + ".resume";
+  // Named by the v1 info hash where there is one, as QVGetTorrentInfo
+  // reports it.
+  const lt::info_hash_t& hashes = task.info->info_hashes();
+  return base + "/torrent-resume/" + HexOf(hashes.has_v1() ? hashes.v1 : hashes.get_best()) + ".resume";
 }
 
 int TorrentSession::Start(TorrentTask& task) {
@@ -199,22 +212,21 @@ void TorrentSession::FillInfo(TorrentTask& task, TAG_QV_TASK_INFO_EX* info) {
 }
 
 int TorrentSession::FillFileInfo(TorrentTask& task, uint32_t index, TAG_BT_SUBTASK_DETAIL* detail) {
-  if (!task.info || index >= static_cast<uint32_t>(task.info->num_files())) {
-    return QV_ERR_INDEX_OUT_OF_RANGE;
-  }
-  const lt::file_index_t file(static_cast<int>(index));
+  if (!task.info || index >= task.visibleFiles.size()) return QV_ERR_INDEX_OUT_OF_RANGE;
+  const lt::file_index_t file = task.visibleFiles[index];
+  const size_t position = static_cast<size_t>(static_cast<int>(file));
   const int64_t size = task.info->files().file_size(file);
   int64_t done = 0;
   if (task.handle.is_valid()) {
     const std::vector<int64_t> progress = task.handle.file_progress(lt::torrent_handle::piece_granularity);
-    if (index < progress.size()) done = progress[index];
+    if (position < progress.size()) done = progress[position];
   }
   TAG_QV_TASK_INFO_EX whole{};
   FillInfo(task, &whole);
   detail->realIndex = index;
   detail->status = done == size && whole.status != QV_TASK_STATUS_FAILED ? QV_TASK_STATUS_COMPLETE
                                                                          : whole.status;
-  if (task.priorities[index] == lt::dont_download && detail->status != QV_TASK_STATUS_COMPLETE) {
+  if (task.priorities[position] == lt::dont_download && detail->status != QV_TASK_STATUS_COMPLETE) {
     detail->status = QV_TASK_STATUS_IDLE;
   }
   detail->errorCode = whole.errorCode;
@@ -229,11 +241,12 @@ int TorrentSession::SelectFiles(TorrentTask& task, const uint32_t* indexes, uint
   if (count > 0 && indexes == nullptr) return QV_ERR_INVALID_PARAM;
   int status = QV_OK;
   for (uint32_t i = 0; i < count; ++i) {
-    if (indexes[i] >= task.priorities.size()) {
+    if (indexes[i] >= task.visibleFiles.size()) {
       status = QV_ERR_INDEX_OUT_OF_RANGE;
       continue;
     }
-    task.priorities[indexes[i]] = wanted ? lt::default_priority : lt::dont_download;
+    const size_t position = static_cast<size_t>(static_cast<int>(task.visibleFiles[indexes[i]]));
+    task.priorities[position] = wanted ? lt::default_priority : lt::dont_download;
   }
   if (task.handle.is_valid()) task.handle.prioritize_files(task.priorities);
   return status;
@@ -270,6 +283,8 @@ void TorrentSession::SaveMetadata(TorrentTask& task) {
   Remove(task);
 }
 
+int TorrentSession::ListenPort() const { return m_session->listen_port(); }
+
 void TorrentSession::ProcessAlerts() {
   std::vector<lt::alert*> alerts;
   m_session->pop_alerts(&alerts);
@@ -286,7 +301,8 @@ void TorrentSession::ProcessAlerts() {
       if (path.empty()) continue;
       ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
       const std::vector<char> data = lt::write_resume_data_buf(saved->params);
-      WriteFileAtomically(path, std::string(data.begin(), data.end()));
+      const int written = WriteFileAtomically(path, std::string(data.begin(), data.end()));
+      if (written != QV_OK) VELTRO_LOG(kLogSource, "resume data %s: %d", path.c_str(), written);
     } else if (lt::alert_cast<lt::metadata_received_alert>(alert) != nullptr) {
       if (task->isMagnet) SaveMetadata(*task);
     } else if (auto* failed = lt::alert_cast<lt::file_error_alert>(alert)) {

@@ -41,6 +41,7 @@ class TorrentSession {
   void SetRateLimits(int64_t download, int64_t upload);
 
   void ProcessAlerts();
+  int ListenPort() const;
 
  private:
   std::string ResumePathFor(const TorrentTask& task) const;

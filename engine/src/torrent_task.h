@@ -12,12 +12,18 @@
 
 namespace veltro_engine {
 
+// The non-padding files of `info`, in order.
+std::vector<libtorrent::file_index_t> VisibleFiles(const libtorrent::torrent_info& info);
+
 class TorrentTask {
  public:
   bool isMagnet = false;
   libtorrent::add_torrent_params params;            // save path, torrent or magnet
   std::shared_ptr<const libtorrent::torrent_info> info;  // null for a magnet until fetched
-  std::vector<libtorrent::download_priority_t> priorities;  // one per file
+  // The torrent's real files in order, without the padding files that
+  // aligned torrents hold: the engine's file indexes count these.
+  std::vector<libtorrent::file_index_t> visibleFiles;
+  std::vector<libtorrent::download_priority_t> priorities;  // one per libtorrent file
   libtorrent::torrent_handle handle;                // valid once started
   bool stopped = false;
   bool metadataSaved = false;                       // magnet: torrent file written

@@ -107,9 +107,11 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The record points into `s`, which must outlive it.
 inline QV_STRING Str(const std::string& s) {
   return QV_STRING{s.c_str(), static_cast<uint32_t>(s.size()), 0};
 }
+QV_STRING Str(std::string&& s) = delete;
 
 inline TAG_QV_TASK_INFO_EX Info(uint64_t handle) {
   TAG_QV_TASK_INFO_EX info{};

@@ -134,7 +134,8 @@ TEST_F(UrlDownloadTest, FailuresCarryNamedErrors) {
     TAG_QV_P2SP_TASK_PARAM param{};
     param.url = Str(c.url);
     param.directory = Str(c.directory);
-    param.fileName = Str("failed.bin");
+    const std::string name = "failed.bin";
+    param.fileName = Str(name);
     uint64_t task = 0;
     ASSERT_EQ(QVCreateP2spTask(&param, &task), QV_OK);
     const TAG_QV_TASK_INFO_EX info = Download(task);

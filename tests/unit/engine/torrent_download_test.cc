@@ -1,0 +1,200 @@
+// Torrent and magnet tasks against a libtorrent seeding session that the
+// test runs on 127.0.0.1 with a torrent it generates: description, file
+// selection, download, and a magnet link whose x.pe names the seeder.
+#include <gtest/gtest.h>
+
+#include <libtorrent/bencode.hpp>
+#include <libtorrent/create_torrent.hpp>
+#include <libtorrent/hex.hpp>
+#include <libtorrent/session.hpp>
+#include <libtorrent/session_params.hpp>
+#include <libtorrent/torrent_info.hpp>
+
+#include <filesystem>
+
+#include "engine_settings.h"
+#include "engine_test_support.h"
+
+using namespace engine_test;
+namespace lt = libtorrent;
+
+namespace {
+
+lt::settings_pack LoopbackSettings() {
+  lt::settings_pack pack;
+  pack.set_str(lt::settings_pack::listen_interfaces, "127.0.0.1:0");
+  pack.set_bool(lt::settings_pack::enable_dht, false);
+  pack.set_bool(lt::settings_pack::enable_lsd, false);
+  pack.set_bool(lt::settings_pack::enable_upnp, false);
+  pack.set_bool(lt::settings_pack::enable_natpmp, false);
+  pack.set_bool(lt::settings_pack::allow_multiple_connections_per_ip, true);
+  return pack;
+}
+
+class TorrentDownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Two files in a folder: a.bin (several pieces) and b.bin.
+    std::filesystem::create_directories(m_seedDir / "content");
+    m_files = {Pattern(0, 300000), Pattern(7, 70007)};
+    WriteFile(m_seedDir / "content/a.bin", m_files[0]);
+    WriteFile(m_seedDir / "content/b.bin", m_files[1]);
+    lt::file_storage storage;
+    lt::add_files(storage, m_seedDir / "content");
+    lt::create_torrent creator(storage, 16 * 1024);
+    lt::set_piece_hashes(creator, m_seedDir.path());
+    std::vector<char> bytes;
+    lt::bencode(std::back_inserter(bytes), creator.generate());
+    m_torrentPath = m_seedDir / "content.torrent";
+    WriteFile(m_torrentPath, std::string(bytes.begin(), bytes.end()));
+
+    m_seeder.reset(new lt::session(lt::session_params(LoopbackSettings())));
+    lt::add_torrent_params params;
+    params.ti = std::make_shared<lt::torrent_info>(m_torrentPath);
+    params.save_path = m_seedDir.path();
+    params.flags |= lt::torrent_flags::seed_mode;
+    m_seed = m_seeder->add_torrent(params);
+    m_infoHash = lt::aux::to_hex(params.ti->info_hashes().v1);
+
+    veltro_engine::UseLoopbackTorrentNetwork();
+    TAG_QV_DOWNLOAD_LIB_INIT_PARAM init{};
+    m_config = m_downloadDir / "config";
+    std::filesystem::create_directories(m_config);
+    init.configDirectory = Str(m_config);
+    ASSERT_EQ(QVInit(&init), QV_OK);
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(QVUnInit(), QV_OK);
+    m_seeder.reset();
+  }
+
+  int SeederPort() const {
+    for (int i = 0; i < 3000 && m_seeder->listen_port() == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_seeder->listen_port();
+  }
+
+  // The seeder calls the engine (the engine has no tracker to find it).
+  void ConnectSeederToEngine() {
+    int port = 0;
+    for (int i = 0; i < 3000 && port == 0; ++i) {
+      port = veltro_engine::TorrentListenPortForTests();
+      if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(port, 0);
+    m_seed.connect_peer(lt::tcp::endpoint(lt::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+  }
+
+  TempDir m_seedDir;
+  TempDir m_downloadDir;
+  std::vector<std::string> m_files;
+  std::string m_torrentPath;
+  std::string m_config;
+  std::string m_infoHash;
+  std::unique_ptr<lt::session> m_seeder;
+  lt::torrent_handle m_seed;
+};
+
+TEST_F(TorrentDownloadTest, DescribesTheTorrentWithTheBufferRetryProtocol) {
+  TAG_TORRENT_INFO info{};
+  EXPECT_EQ(QVGetTorrentInfo(m_torrentPath.c_str(), static_cast<uint32_t>(m_torrentPath.size()), &info, 0),
+            QV_ERR_BUFFER_TOO_SMALL);
+  ASSERT_EQ(info.fileCount, 2u);
+  std::vector<TAG_TORRENT_FILE_ENTRY> entries(info.fileCount);
+  info.entries = entries.data();
+  info.entryCapacity = info.fileCount;
+  ASSERT_EQ(QVGetTorrentInfo(m_torrentPath.c_str(), static_cast<uint32_t>(m_torrentPath.size()), &info, 2), QV_OK);
+  EXPECT_EQ(info.isSingleFile, 0u);
+  EXPECT_STREQ(info.title, "content");
+  EXPECT_EQ(lt::aux::to_hex(lt::span<const char>(reinterpret_cast<const char*>(info.infoHash), 20)), m_infoHash);
+  EXPECT_STREQ(entries[0].fileName, "a.bin");
+  EXPECT_STREQ(entries[0].filePath, "content/a.bin");
+  EXPECT_EQ(entries[0].fileSize, 300000u);
+  EXPECT_EQ(entries[1].realIndex, 1u);
+  EXPECT_EQ(entries[1].fileSize, 70000u);
+
+  const std::string bad = m_seedDir / "content/a.bin";
+  EXPECT_EQ(QVGetTorrentInfo(bad.c_str(), static_cast<uint32_t>(bad.size()), &info, 2), QV_ERR_TORRENT_INVALID);
+  const std::string missing = m_seedDir / "none.torrent";
+  EXPECT_EQ(QVGetTorrentInfo(missing.c_str(), static_cast<uint32_t>(missing.size()), &info, 2),
+            QV_ERR_TORRENT_UNREADABLE);
+}
+
+TEST_F(TorrentDownloadTest, DownloadsTheSelectedFileFromTheLocalSeeder) {
+  TAG_QV_BT_TASK_PARAM param{};
+  param.createMode = 1;
+  param.seedingMode = 5;
+  param.torrentPath = Str(m_torrentPath);
+  param.directory = Str(m_downloadDir.path());
+  uint64_t task = 0;
+  ASSERT_EQ(QVCreateBtTask(&param, &task), QV_OK);
+  const uint32_t all[] = {0, 1}, second[] = {1};
+  ASSERT_EQ(QVBtDeselectSubTask(task, all, 2), QV_OK);
+  ASSERT_EQ(QVBtSelectSubTask(task, second, 1), QV_OK);
+  ASSERT_EQ(QVStartTask(task), QV_OK);
+  ConnectSeederToEngine();
+  const TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) {
+    return i.status == QV_TASK_STATUS_COMPLETE || i.status == QV_TASK_STATUS_FAILED;
+  });
+  ASSERT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
+  EXPECT_EQ(info.fileSize, 70000);
+  EXPECT_EQ(info.downloadedBytes, 70000u);
+  EXPECT_TRUE(ReadFile(m_downloadDir / "content/b.bin") == m_files[1]);
+
+  TAG_BT_SUBTASK_DETAIL detail{};
+  detail.size = 200;
+  ASSERT_EQ(QVGetBtSubTaskInfo(task, 1, &detail), QV_OK);
+  EXPECT_EQ(detail.realIndex, 1u);
+  EXPECT_EQ(detail.status, QV_TASK_STATUS_COMPLETE);
+  EXPECT_EQ(detail.downloadedBytes, 70000u);
+  EXPECT_EQ(detail.originBytes + detail.p2sBytes + detail.p2pBytes, 70000u);
+  EXPECT_EQ(QVGetBtSubTaskInfo(task, 2, &detail), QV_ERR_INDEX_OUT_OF_RANGE);
+
+  // Stop writes resume data through a temporary name.
+  ASSERT_EQ(QVStopTask(task), QV_OK);
+  EXPECT_EQ(Info(task).status, QV_TASK_STATUS_STOPPED);
+  const std::string resume = m_downloadDir / ("config/torrent-resume/" + m_infoHash + ".resume");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!FileExists(resume) && std::chrono::steady_clock::now() < deadline) {
+    Info(task);  // each call lets the engine thread run
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(FileExists(resume));
+  EXPECT_FALSE(FileExists(resume + ".tmp"));
+  EXPECT_EQ(QVReleaseTask(task), QV_OK);
+}
+
+TEST_F(TorrentDownloadTest, MagnetTaskSavesTheTorrentFetchedFromThePeerItNames) {
+  const std::string link = "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&x.pe=127.0.0.1:" +
+                           std::to_string(SeederPort());
+  TAG_QV_MAGNET_TASK_PARAM param{};
+  param.magnetLink = Str(link);
+  param.torrentDirectory = Str(m_downloadDir.path());
+  const std::string name = "fetched.torrent";
+  param.torrentName = Str(name);
+  uint64_t task = 0;
+  ASSERT_EQ(QVCreateBtMagnetTask(&param, &task), QV_OK);
+  ASSERT_EQ(QVStartTask(task), QV_OK);
+  const TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) {
+    return i.status == QV_TASK_STATUS_COMPLETE || i.status == QV_TASK_STATUS_FAILED;
+  });
+  ASSERT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
+  const std::string fetched = m_downloadDir / "fetched.torrent";
+  TAG_TORRENT_INFO description{};
+  std::vector<TAG_TORRENT_FILE_ENTRY> entries(2);
+  description.entries = entries.data();
+  description.entryCapacity = 2;
+  ASSERT_EQ(QVGetTorrentInfo(fetched.c_str(), static_cast<uint32_t>(fetched.size()), &description, 2), QV_OK);
+  EXPECT_EQ(lt::aux::to_hex(lt::span<const char>(reinterpret_cast<const char*>(description.infoHash), 20)),
+            m_infoHash);
+  EXPECT_FALSE(FileExists(m_downloadDir / "content/a.bin")) << "a magnet task fetches no content";
+
+  TAG_QV_MAGNET_TASK_PARAM broken = param;
+  const std::string notALink = "magnet:?dn=nothing";
+  broken.magnetLink = Str(notALink);
+  EXPECT_EQ(QVCreateBtMagnetTask(&broken, &task), QV_ERR_INVALID_PARAM);
+}
+
+}  // namespace
