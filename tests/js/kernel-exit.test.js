@@ -61,3 +61,27 @@ test('natural end after the database and the download service were used', () => 
   assert.ok(/proxy -1\n/.test(r.stdout), r.stdout.slice(-300));
   assert.ok(/loaded 1\n/.test(r.stdout), r.stdout.slice(-300));
 });
+
+test('process.exit while the engine is downloading', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veltro-exit-dl-'));
+  const r = runScript(
+    "const http = require('http'); const k = require('.').kernel;" +
+    "const chunk = Buffer.alloc(65536, 7);" +
+    // A server that trickles 64 MiB, so the download is still running.
+    "const server = http.createServer(function (req, res) {" +
+    "  res.writeHead(200, { 'Content-Length': 1024 * chunk.length }); let sent = 0;" +
+    "  (function next() { if (sent++ === 1024) return res.end(); res.write(chunk, function () { setTimeout(next, 2); }); })();" +
+    "});" +
+    "server.listen(0, '127.0.0.1', function () {" +
+    "  k.initDownloadSdk('app', 'key', '1.0', 'peer', " + JSON.stringify(path.join(dir, 'work')) + ", 'ui', function () {" +
+    "    const id = k.createP2spTask('http://127.0.0.1:' + server.address().port + '/big.bin', '', '', " +
+    JSON.stringify(dir) + ", 'big.bin');" +
+    "    k.startTask(id);" +
+    "    (function poll() { k.queryTaskInfo(id, function (p) {" +
+    "      if (p.downloadSize > 0) { console.log('running ' + p.taskStatus); process.exit(0); }" +
+    "      else setTimeout(poll, 20); }); })();" +
+    "  });" +
+    "});", { timeout: 60000 });
+  assertCleanExit(r, 'exit during a download');
+  assert.ok(/running 3\n/.test(r.stdout), r.stdout.split('\n').filter((l) => !l.endsWith('\r')).join('\n'));
+});
