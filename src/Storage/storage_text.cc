@@ -6,19 +6,9 @@
 #include <cstring>
 
 #include "Common/diagnostics.h"
+#include "text/hex_digits.h"
 
 namespace storage {
-
-namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 void EscapeSqlite(std::string& text, std::string& escape) {
   const std::string original = text;
@@ -55,10 +45,9 @@ std::string ByteToHexString(const unsigned char* bytes, size_t length) {
 size_t HexStringToByte(const std::string& hex, unsigned char* buffer, size_t capacity) {
   if (hex.empty() || hex.size() % 2 != 0 || hex.size() / 2 > capacity || buffer == nullptr) return 0;
   for (size_t i = 0; i < hex.size(); i += 2) {
-    int high = HexDigitValue(hex[i]);
-    int low = HexDigitValue(hex[i + 1]);
-    if (high < 0 || low < 0) return 0;
-    buffer[i / 2] = static_cast<unsigned char>((high << 4) | low);
+    int value = qv::text::hex_pair_value(hex[i], hex[i + 1]);
+    if (value < 0) return 0;
+    buffer[i / 2] = static_cast<unsigned char>(value);
   }
   return hex.size() / 2;
 }

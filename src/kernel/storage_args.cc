@@ -5,17 +5,6 @@
 
 namespace storage_script {
 
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
-
 std::string Utf8Of(v8::Local<v8::Value> value) {
   if (value.IsEmpty()) return std::string();
   Nan::Utf8String utf8(value);
@@ -68,14 +57,7 @@ std::u16string Utf16Of(v8::Local<v8::Value> value) {
 
 void DecodeContentHash(unsigned char* hash, v8::Local<v8::Value> value) {
   std::memset(hash, 0, 21);
-  std::string text = Utf8Prefix(value, 40);
-  if (text.empty() || text.size() % 2 != 0) return;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int high = HexValue(text[i]);
-    int low = HexValue(text[i + 1]);
-    if (high < 0 || low < 0) return;
-    hash[i / 2] = static_cast<unsigned char>((high << 4) | low);
-  }
+  storage::HexStringToByte(Utf8Prefix(value, 40), hash, 20);
 }
 
 v8::Local<v8::String> PropertyName(const char* name) {

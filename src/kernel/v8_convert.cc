@@ -2,16 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
+#include "text/hex_digits.h"
 
 std::string V8StringToUtf8String(v8::Local<v8::Value> value) {
   if (value.IsEmpty()) return std::string();
@@ -42,10 +33,9 @@ bool V8HexStringToUtf8Buffer(std::string& out, v8::Local<v8::Value> value) {
   decoded.reserve(static_cast<size_t>(length) / 2);
   const char* text = *utf8;
   for (int i = 0; i < length; i += 2) {
-    int high = HexDigitValue(text[i]);
-    int low = HexDigitValue(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    decoded.push_back(static_cast<char>((high << 4) | low));
+    int value = qv::text::hex_pair_value(text[i], text[i + 1]);
+    if (value < 0) return false;
+    decoded.push_back(static_cast<char>(value));
   }
   out.swap(decoded);
   return true;

@@ -4,18 +4,13 @@
 
 #include <cctype>
 
+#include "text/hex_digits.h"
+
 const char DefaultBase32Map[33] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 
 namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 int Base32Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -108,10 +103,9 @@ bool decode_url(const char* text, std::size_t count, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < count; ++i) {
     if (text[i] == '%' && count - i >= 3) {
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
+      const int value = qv::text::hex_pair_value(text[i + 1], text[i + 2]);
+      if (value >= 0) {
+        out.push_back(static_cast<char>(value));
         i += 2;
         continue;
       }

@@ -2,6 +2,7 @@
 #include "url/bt_magnet_url_parser.h"
 
 #include "host_text/host_text.h"
+#include "text/hex_digits.h"
 #include "url/binary_codecs.h"
 #include "url/url_object.h"
 #include "url/xstringutil.h"
@@ -19,13 +20,6 @@ constexpr std::size_t kBase32HashLength = 32;
 // "xt" itself or a numbered form such as "xt.1".
 bool IsKey(const std::wstring& key, const wchar_t* name) {
   return key == name || key.compare(0, 3, std::wstring(name) + L'.') == 0;
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -51,10 +45,9 @@ bool bt_magnet_url_parser::read_info_hash(const std::string& hash_text) {
   if (hash_text.size() == kHexHashLength) {
     std::string bytes(kInfoHashSize, '\0');
     for (std::size_t i = 0; i < kInfoHashSize; ++i) {
-      const int high = HexDigitValue(hash_text[2 * i]);
-      const int low = HexDigitValue(hash_text[2 * i + 1]);
-      if (high < 0 || low < 0) return false;
-      bytes[i] = static_cast<char>(high * 16 + low);
+      const int value = qv::text::hex_pair_value(hash_text[2 * i], hash_text[2 * i + 1]);
+      if (value < 0) return false;
+      bytes[i] = static_cast<char>(value);
     }
     info_hash = bytes;
     return true;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host_text/host_text.h"
+#include "text/hex_digits.h"
 #include "text/transcode.h"
 #include "url/url_object.h"
 
@@ -9,23 +10,12 @@ namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-// The value of an ASCII hexadecimal digit of either case, or -1.
-template <typename Char>
-int HexValue(Char c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  return -1;
-}
-
 // The value of the escape "%XY" at text[i], or -1 when text[i] does not
 // start a complete escape.
 template <typename String>
 int EscapeValueAt(const String& text, std::size_t i) {
   if (text[i] != '%' || text.size() - i < 3) return -1;
-  const int high = HexValue(text[i + 1]);
-  const int low = HexValue(text[i + 2]);
-  return (high < 0 || low < 0) ? -1 : high * 16 + low;
+  return qv::text::hex_pair_value(text[i + 1], text[i + 2]);
 }
 
 // Percent-decodes `text`.  With `keep_reserved`, an escape whose value is a

@@ -4,15 +4,10 @@
 #include <cstring>
 #include <cwchar>
 
+#include "text/hex_digits.h"
+
 namespace xstringutil {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -161,10 +156,9 @@ std::string UnescapeString(const std::string& text) {
       out.push_back(' ');
     } else if (text[i] == '%') {
       if (text.size() - i < 3) return std::string();
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::string();
-      out.push_back(static_cast<char>(high * 16 + low));
+      const int value = qv::text::hex_pair_value(text[i + 1], text[i + 2]);
+      if (value < 0) return std::string();
+      out.push_back(static_cast<char>(value));
       i += 2;
     } else {
       out.push_back(text[i]);
