@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "storage_json_text.h"
+#include "storage_record_fields.h"
 #include "storage_record_objects.h"
 
 namespace storage_script {
@@ -76,62 +77,14 @@ v8::Local<v8::Array> ArrayThroughJson(const std::vector<Element*>& elements, App
 
 void AppendTaskJson(std::string& out, const LoadTaskBaseCallBackData& task) {
   JsonObjectWriter object(out);
-  object.Integer("forbidden", task.Forbidden)
-      .Integer("taskType", task.Type)
-      .Integer("taskStatus", task.Status)
-      .Integer("fileCreated", task.FileCreated)
-      .Integer("downloadSubTask", task.DownloadSubTask)
-      .Integer("categoryId", task.CategoryId)
-      .Integer("userRead", task.UserRead)
-      .Integer("openOnComplete", task.OpenOnComplete)
-      .Integer("errorCode", task.FailureErrorCode)
-      .Number("groupTaskId", task.GroupTaskId)
-      .Number("taskId", task.TaskId)
-      .Number("recycleTime", task.RemovingToRecycleTime)
-      .Number("fileSize", task.ResourceSize)
-      .Number("receiveSize", task.TotalReceiveSize)
-      .Number("downloadSize", task.TotalReceiveValidSize)
-      .Number("createTime", task.CreationTime)
-      .Number("completionTime", task.CompletionTime)
-      .Number("downloadingPeriod", task.DownloadingPeriod)
-      .String("cid", task.Cid.str())
-      .String("gcid", task.Gcid.str())
-      .String("taskName", task.Name.str())
-      .String("savePath", task.SavePath.str())
-      .String("url", task.Url.str())
-      .String("refUrl", task.ReferenceUrl.str())
-      .String("description", task.Description.str())
-      .String("origin", task.Origin.str())
-      .String("productInfo", task.ProductInfo.str())
-      .String("userData", task.UserData)
-      .Integer("playPosition", task.PlayPosition)
-      .Integer("duration", task.Duration);
+  WriteTaskFields(object, task);
   JsonObjectWriter channel(object.Nested("channelInfo"));
-  channel.Number("originSize", task.OriginReceiveSize)
-      .Number("p2pSize", task.P2pReceiveSize)
-      .Number("p2sSize", task.P2sReceiveSize)
-      .Number("offlineSize", task.OfflineReceiveSize)
-      .Number("dcdnSize", task.FreeDcdnReceiveSize);
+  WriteTaskChannelFields(channel, task);
 }
 
 void AppendBtFileJson(std::string& out, const BtFileData& file) {
-  JsonObjectWriter(out)
-      .Number("taskId", file.BtTaskId)
-      .Number("fileSize", file.FileSize)
-      .Number("fileOffset", file.FileOffset)
-      .Number("receivedSize", file.ReceivedSize)
-      .Integer("realIndex", file.FileIndex)
-      .Integer("status", file.Status)
-      .Integer("visible", file.Visible)
-      .Integer("download", file.Download)
-      .String("filePath", file.FilePath.str())
-      .String("fileName", file.FileName.str())
-      .String("cid", file.Cid.str())
-      .String("gcid", file.Gcid.str())
-      .Integer("failureErrorCode", file.FailureErrorCode)
-      .Integer("userRead", file.UserRead)
-      .Integer("playPosition", file.PlayPosition)
-      .Integer("duration", file.Duration);
+  JsonObjectWriter object(out);
+  WriteBtFileFields(object, file);
 }
 
 v8::Local<v8::Array> TaskArray(const std::vector<LoadTaskBaseCallBackData*>& tasks) {

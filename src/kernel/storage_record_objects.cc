@@ -5,6 +5,7 @@
 
 #include "byte_text.h"
 #include "storage_args.h"
+#include "storage_record_fields.h"
 
 namespace storage_script {
 
@@ -59,67 +60,17 @@ std::string Hex(const std::string& bytes) {
 }  // namespace
 
 v8::Local<v8::Object> TaskObject(const LoadTaskBaseCallBackData& task) {
-  v8::Local<v8::Object> channel = ObjectBuilder()
-                                      .Number("originSize", task.OriginReceiveSize)
-                                      .Number("p2pSize", task.P2pReceiveSize)
-                                      .Number("p2sSize", task.P2sReceiveSize)
-                                      .Number("offlineSize", task.OfflineReceiveSize)
-                                      .Number("dcdnSize", task.FreeDcdnReceiveSize)
-                                      .Build();
-  return ObjectBuilder()
-      .Integer("forbidden", task.Forbidden)
-      .Integer("taskType", task.Type)
-      .Integer("taskStatus", task.Status)
-      .Integer("fileCreated", task.FileCreated)
-      .Integer("downloadSubTask", task.DownloadSubTask)
-      .Integer("categoryId", task.CategoryId)
-      .Integer("userRead", task.UserRead)
-      .Integer("openOnComplete", task.OpenOnComplete)
-      .Integer("errorCode", task.FailureErrorCode)
-      .Number("groupTaskId", task.GroupTaskId)
-      .Number("taskId", task.TaskId)
-      .Number("recycleTime", task.RemovingToRecycleTime)
-      .Number("fileSize", task.ResourceSize)
-      .Number("receiveSize", task.TotalReceiveSize)
-      .Number("downloadSize", task.TotalReceiveValidSize)
-      .Number("createTime", task.CreationTime)
-      .Number("completionTime", task.CompletionTime)
-      .Number("downloadingPeriod", task.DownloadingPeriod)
-      .String("cid", task.Cid.str())
-      .String("gcid", task.Gcid.str())
-      .String("taskName", task.Name.str())
-      .String("savePath", task.SavePath.str())
-      .String("url", task.Url.str())
-      .String("refUrl", task.ReferenceUrl.str())
-      .String("description", task.Description.str())
-      .String("origin", task.Origin.str())
-      .String("productInfo", task.ProductInfo.str())
-      .String("userData", task.UserData)
-      .Integer("playPosition", task.PlayPosition)
-      .Integer("duration", task.Duration)
-      .Value("channelInfo", channel)
-      .Build();
+  ObjectBuilder channel;
+  WriteTaskChannelFields(channel, task);
+  ObjectBuilder object;
+  WriteTaskFields(object, task);
+  return object.Value("channelInfo", channel.Build()).Build();
 }
 
 v8::Local<v8::Object> BtFileObject(const BtFileData& file) {
-  return ObjectBuilder()
-      .Number("taskId", file.BtTaskId)
-      .Number("fileSize", file.FileSize)
-      .Number("fileOffset", file.FileOffset)
-      .Number("receivedSize", file.ReceivedSize)
-      .Integer("realIndex", file.FileIndex)
-      .Integer("status", file.Status)
-      .Integer("visible", file.Visible)
-      .Integer("download", file.Download)
-      .String("filePath", file.FilePath.str())
-      .String("fileName", file.FileName.str())
-      .String("cid", file.Cid.str())
-      .String("gcid", file.Gcid.str())
-      .Integer("failureErrorCode", file.FailureErrorCode)
-      .Integer("userRead", file.UserRead)
-      .Integer("playPosition", file.PlayPosition)
-      .Integer("duration", file.Duration)
-      .Build();
+  ObjectBuilder object;
+  WriteBtFileFields(object, file);
+  return object.Build();
 }
 
 v8::Local<v8::Object> P2spTaskObject(const P2spTaskData& task) {
