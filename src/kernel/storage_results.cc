@@ -1,6 +1,7 @@
 #include "storage_results.h"
 
 #include <memory>
+#include <string>
 
 #include "callback.h"
 #include "kernel_log.h"
@@ -36,30 +37,45 @@ void DeleteAll(const std::vector<Element*>& elements) {
   for (Element* element : elements) delete element;
 }
 
-template <typename Element, typename Convert>
-void DeliverList(void* userData, const std::vector<Element*>& elements, Convert convert) {
+// Hands the array that `makeArray` builds from `elements` (deleting them) to
+// the record's function.  Without a record the elements are only deleted.
+template <typename Element, typename MakeArray>
+void DeliverArray(void* userData, const std::vector<Element*>& elements, MakeArray makeArray) {
+  if (userData == nullptr) {
+    DeleteAll(elements);
+    return;
+  }
   Nan::HandleScope scope;
-  v8::Local<v8::Value> argv[] = {ArrayOf(elements, convert)};
+  v8::Local<v8::Value> argv[] = {makeArray(elements)};
   Deliver(userData, 1, argv);
 }
 
+template <typename Element, typename Convert>
+void DeliverList(void* userData, const std::vector<Element*>& elements, Convert convert) {
+  DeliverArray(userData, elements, [&convert](const std::vector<Element*>& all) { return ArrayOf(all, convert); });
+}
+
 // One detail record as an object, or an empty object when there is none.
+// Without a record of the script's function the detail record is only
+// deleted; returns whether it was delivered.
 template <typename Record, typename Convert>
-void DeliverRecord(void* userData, Record* record, Convert convert) {
+bool DeliverRecord(void* userData, Record* record, Convert convert) {
   std::unique_ptr<Record> owned(record);
+  if (userData == nullptr) return false;
   Nan::HandleScope scope;
   v8::Local<v8::Value> argv[] = {owned ? v8::Local<v8::Value>(convert(*owned))
                                        : v8::Local<v8::Value>(Nan::New<v8::Object>())};
   Deliver(userData, 1, argv);
+  return true;
 }
 
 // A duplicate-lookup hit: {taskId, index, <key name>: key}.
-template <typename Hit, typename KeyOf>
-v8::Local<v8::Object> HitObject(const Hit& hit, const char* keyName, KeyOf keyOf) {
+template <typename Hit>
+v8::Local<v8::Object> HitObject(const Hit& hit, const char* keyName, const std::string& key) {
   v8::Local<v8::Object> object = Nan::New<v8::Object>();
   Nan::Set(object, Nan::New("taskId").ToLocalChecked(), Nan::New<v8::Number>(static_cast<double>(hit.TaskId)));
   Nan::Set(object, Nan::New("index").ToLocalChecked(), Nan::New<v8::Integer>(static_cast<int32_t>(hit.Index)));
-  Nan::Set(object, Nan::New(keyName).ToLocalChecked(), ScriptString(keyOf(hit)));
+  Nan::Set(object, Nan::New(keyName).ToLocalChecked(), ScriptString(key));
   return object;
 }
 
@@ -112,48 +128,27 @@ int AsyncQuerySqliteCallBack(const StorageRows& rows, void* userData) {
 int AsyncLoadTaskBaseCallBack(int kind, const std::vector<LoadTaskBaseCallBackData*>& tasks, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    DeleteAll(tasks);
-    return 0;
-  }
-  Nan::HandleScope scope;
-  v8::Local<v8::Value> argv[] = {TaskArray(tasks)};
-  Deliver(userData, 1, argv);
+  DeliverArray(userData, tasks, TaskArray);
   return 0;
 }
 
 int AsyncLoadBtFileCallBack(int kind, const std::vector<BtFileData*>& files, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    DeleteAll(files);
-    return 0;
-  }
-  Nan::HandleScope scope;
-  v8::Local<v8::Value> argv[] = {BtFileArray(files)};
-  Deliver(userData, 1, argv);
+  DeliverArray(userData, files, BtFileArray);
   return 0;
 }
 
 int AsyncLoadP2spTaskCallBack(int kind, P2spTaskData* record, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    delete record;
-    return 0;
-  }
-  DeliverRecord(userData, record, P2spTaskObject);
-  KERNEL_LOG("leave");
+  if (DeliverRecord(userData, record, P2spTaskObject)) KERNEL_LOG("leave");
   return 0;
 }
 
 int AsyncLoadBtTaskCallBack(int kind, BtTaskData* record, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    delete record;
-    return 0;
-  }
   DeliverRecord(userData, record, BtTaskObject);
   return 0;
 }
@@ -161,10 +156,6 @@ int AsyncLoadBtTaskCallBack(int kind, BtTaskData* record, void* userData) {
 int AsyncLoadEmuleTaskCallBack(int kind, EmuleTaskData* record, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    delete record;
-    return 0;
-  }
   DeliverRecord(userData, record, EmuleTaskObject);
   return 0;
 }
@@ -172,10 +163,6 @@ int AsyncLoadEmuleTaskCallBack(int kind, EmuleTaskData* record, void* userData) 
 int AsyncLoadGroupTaskCallBack(int kind, GroupTaskData* record, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    delete record;
-    return 0;
-  }
   DeliverRecord(userData, record, GroupTaskObject);
   return 0;
 }
@@ -183,10 +170,6 @@ int AsyncLoadGroupTaskCallBack(int kind, GroupTaskData* record, void* userData) 
 int AsyncLoadCategoryCallBack(int kind, const std::vector<LoadCategoryCallBackData*>& categories, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    DeleteAll(categories);
-    return 0;
-  }
   DeliverList(userData, categories, CategoryObject);
   return 0;
 }
@@ -220,12 +203,8 @@ int AsyncBatchFindP2spTaskCallback(int kind, const std::vector<BatchFindP2spTask
                                    void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    DeleteAll(hits);
-    return 0;
-  }
   DeliverList(userData, hits, [](const BatchFindP2spTaskCallbackData& hit) {
-    return HitObject(hit, "url", [](const BatchFindP2spTaskCallbackData& h) { return h.Url.str(); });
+    return HitObject(hit, "url", hit.Url.str());
   });
   return 0;
 }
@@ -233,12 +212,8 @@ int AsyncBatchFindP2spTaskCallback(int kind, const std::vector<BatchFindP2spTask
 int AsyncFindEmuleTaskCallBack(int kind, const std::vector<BatchFindEmuleTaskCallbackData*>& hits, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    DeleteAll(hits);
-    return 0;
-  }
   DeliverList(userData, hits, [](const BatchFindEmuleTaskCallbackData& hit) {
-    return HitObject(hit, "fileHash", [](const BatchFindEmuleTaskCallbackData& h) { return h.FileHash.str(); });
+    return HitObject(hit, "fileHash", hit.FileHash.str());
   });
   return 0;
 }
@@ -246,12 +221,8 @@ int AsyncFindEmuleTaskCallBack(int kind, const std::vector<BatchFindEmuleTaskCal
 int AsyncBatchFindBtTaskCallback(int kind, const std::vector<BatchFindBtTaskCallbackData*>& hits, void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    DeleteAll(hits);
-    return 0;
-  }
   DeliverList(userData, hits, [](const BatchFindBtTaskCallbackData& hit) {
-    return HitObject(hit, "infoId", [](const BatchFindBtTaskCallbackData& h) { return h.InfoId.str(); });
+    return HitObject(hit, "infoId", hit.InfoId.str());
   });
   return 0;
 }
@@ -260,12 +231,8 @@ int AsyncBatchFindGroupTaskCallback(int kind, const std::vector<BatchFindGroupTa
                                     void* userData) {
   (void)kind;
   KERNEL_LOG("enter");
-  if (userData == nullptr) {
-    DeleteAll(hits);
-    return 0;
-  }
   DeliverList(userData, hits, [](const BatchFindGroupTaskCallbackData& hit) {
-    return HitObject(hit, "taskName", [](const BatchFindGroupTaskCallbackData& h) { return h.Name.str(); });
+    return HitObject(hit, "taskName", hit.Name.str());
   });
   return 0;
 }
