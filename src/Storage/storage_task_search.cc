@@ -108,11 +108,12 @@ sqlite3_stmt* PrepareLogged(sqlite3* connection, const std::string& sql, int& re
   return nullptr;
 }
 
-// Steps a prepared duplicate lookup once per non-empty key and hands each
-// first match to `add_hit(task_id, index, key)`.
-template <typename BindKey, typename AddHit>
+// Steps a prepared duplicate lookup once per non-empty key; each first match
+// adds a hit record (task id, position of the key, the key in `key_field`)
+// to `hits`.
+template <typename BindKey, typename Hit, typename Key>
 int RunBatchFind(sqlite3* connection, int statement_id, const std::vector<std::string>& keys, BindKey bind_key,
-                 AddHit add_hit) {
+                 std::vector<Hit*>& hits, Key Hit::*key_field) {
   if (connection == nullptr) {
     VELTRO_LOG(kLogSource, "data_base_ == NULL");
     return -1;
@@ -124,7 +125,13 @@ int RunBatchFind(sqlite3* connection, int statement_id, const std::vector<std::s
     const std::string& key = keys[index];
     if (key.empty()) continue;
     bind_key(statement, key);
-    if (sqlite3_step(statement) == SQLITE_ROW) add_hit(sqlite3_column_int64(statement, 0), index, key);
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+      auto* hit = new Hit();
+      hit->TaskId = sqlite3_column_int64(statement, 0);
+      hit->Index = index;
+      (hit->*key_field).Assign(key);
+      hits.push_back(hit);
+    }
     sqlite3_reset(statement);
   }
   sqlite3_finalize(statement);
@@ -261,48 +268,24 @@ int StorageManager::SearchTask(int key_type, const std::string& text, int catego
 
 int StorageManager::BatchFindP2spTask(const std::vector<std::string>& urls,
                                       std::vector<BatchFindP2spTaskCallbackData*>& hits) {
-  return RunBatchFind(data_base_, kStmtFindP2spTaskByUrl, urls, BindKeyText,
-                      [&](long long task_id, size_t index, const std::string& key) {
-                        auto* hit = new BatchFindP2spTaskCallbackData();
-                        hit->TaskId = task_id;
-                        hit->Index = index;
-                        hit->Url.Assign(key);
-                        hits.push_back(hit);
-                      });
+  return RunBatchFind(data_base_, kStmtFindP2spTaskByUrl, urls, BindKeyText, hits,
+                      &BatchFindP2spTaskCallbackData::Url);
 }
 
 int StorageManager::BatchFindEmuleTask(const std::vector<std::string>& hashes,
                                        std::vector<BatchFindEmuleTaskCallbackData*>& hits) {
-  return RunBatchFind(data_base_, kStmtFindEmuleTaskByHash, hashes, BindKeyHex,
-                      [&](long long task_id, size_t index, const std::string& key) {
-                        auto* hit = new BatchFindEmuleTaskCallbackData();
-                        hit->TaskId = task_id;
-                        hit->Index = index;
-                        hit->FileHash.Assign(key);
-                        hits.push_back(hit);
-                      });
+  return RunBatchFind(data_base_, kStmtFindEmuleTaskByHash, hashes, BindKeyHex, hits,
+                      &BatchFindEmuleTaskCallbackData::FileHash);
 }
 
 int StorageManager::BatchFindBtTask(const std::vector<std::string>& info_ids,
                                     std::vector<BatchFindBtTaskCallbackData*>& hits) {
-  return RunBatchFind(data_base_, kStmtFindBtTaskByInfoId, info_ids, BindKeyHex,
-                      [&](long long task_id, size_t index, const std::string& key) {
-                        auto* hit = new BatchFindBtTaskCallbackData();
-                        hit->TaskId = task_id;
-                        hit->Index = index;
-                        hit->InfoId.Assign(key);
-                        hits.push_back(hit);
-                      });
+  return RunBatchFind(data_base_, kStmtFindBtTaskByInfoId, info_ids, BindKeyHex, hits,
+                      &BatchFindBtTaskCallbackData::InfoId);
 }
 
 int StorageManager::BatchFindGroupTask(const std::vector<std::string>& names,
                                        std::vector<BatchFindGroupTaskCallbackData*>& hits) {
-  return RunBatchFind(data_base_, kStmtFindGroupTaskByName, names, BindKeyText,
-                      [&](long long task_id, size_t index, const std::string& key) {
-                        auto* hit = new BatchFindGroupTaskCallbackData();
-                        hit->TaskId = task_id;
-                        hit->Index = index;
-                        hit->Name.Assign(key);
-                        hits.push_back(hit);
-                      });
+  return RunBatchFind(data_base_, kStmtFindGroupTaskByName, names, BindKeyText, hits,
+                      &BatchFindGroupTaskCallbackData::Name);
 }
