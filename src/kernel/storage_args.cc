@@ -3,14 +3,11 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "v8_convert.h"
+
 namespace storage_script {
 
-std::string Utf8Of(v8::Local<v8::Value> value) {
-  if (value.IsEmpty()) return std::string();
-  Nan::Utf8String utf8(value);
-  if (*utf8 == nullptr) return std::string();
-  return std::string(*utf8, strnlen(*utf8, static_cast<size_t>(utf8.length())));
-}
+std::string Utf8Of(v8::Local<v8::Value> value) { return V8StringToUtf8String(value); }
 
 std::string Utf8Prefix(v8::Local<v8::Value> value, size_t limit) {
   v8::Local<v8::String> text;
