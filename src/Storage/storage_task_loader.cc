@@ -93,6 +93,18 @@ sqlite3_stmt* PrepareTaskLoad(sqlite3* connection, int statement_id, long long t
   return statement;
 }
 
+// Reads the one detail row of `task_id` with `read(row)` when there is one;
+// returns the code of the prepare step.
+template <typename Read>
+int LoadTaskDetail(sqlite3* connection, int statement_id, long long task_id, Read read) {
+  int ret = 0;
+  sqlite3_stmt* row = PrepareTaskLoad(connection, statement_id, task_id, ret);
+  if (row == nullptr) return ret;
+  if (sqlite3_step(row) == SQLITE_ROW) read(row);
+  sqlite3_finalize(row);
+  return ret;
+}
+
 }  // namespace
 
 int StorageManager::LoadTaskBase(std::vector<LoadTaskBaseCallBackData*>& tasks) {
@@ -126,10 +138,7 @@ int StorageManager::LoadP2spTask(long long task_id, P2spTaskData* data) {
     VELTRO_LOG(kLogSource, "data_base_ == NULL || data == NULL");
     return -1;
   }
-  int ret = 0;
-  sqlite3_stmt* row = PrepareTaskLoad(data_base_, kStmtSelectP2spTask, task_id, ret);
-  if (row == nullptr) return ret;
-  if (sqlite3_step(row) == SQLITE_ROW) {
+  return LoadTaskDetail(data_base_, kStmtSelectP2spTask, task_id, [&](sqlite3_stmt* row) {
     data->TaskId = task_id;
     ColumnText(row, 0, data->Cookie);
     data->UseOriginResourceOnly = ColumnInt(row, 1);
@@ -137,25 +146,18 @@ int StorageManager::LoadP2spTask(long long task_id, P2spTaskData* data) {
     data->DownloadSpeedLimit = ColumnInt(row, 3);
     data->FileNameFixed = ColumnInt(row, 4);
     ColumnText(row, 5, data->DisplayUrl);
-  }
-  sqlite3_finalize(row);
-  return ret;
+  });
 }
 
 int StorageManager::LoadBtTask(long long task_id, BtTaskData* data) {
   if (data_base_ == nullptr || data == nullptr) return -1;
-  int ret = 0;
-  sqlite3_stmt* row = PrepareTaskLoad(data_base_, kStmtSelectBtTask, task_id, ret);
-  if (row == nullptr) return ret;
-  if (sqlite3_step(row) == SQLITE_ROW) {
+  return LoadTaskDetail(data_base_, kStmtSelectBtTask, task_id, [&](sqlite3_stmt* row) {
     data->TaskId = task_id;
     ColumnText(row, 0, data->SeedFile);
     ColumnHex(row, 1, kContentHashBytes, false, data->InfoId);
     data->Tracker = ColumnString(row, 2);
     ColumnText(row, 3, data->DisplayName);
-  }
-  sqlite3_finalize(row);
-  return ret;
+  });
 }
 
 int StorageManager::LoadEmuleTask(long long task_id, EmuleTaskData* data) {
@@ -163,16 +165,11 @@ int StorageManager::LoadEmuleTask(long long task_id, EmuleTaskData* data) {
     VELTRO_LOG(kLogSource, "data_base_ == NULL || data == NULL");
     return -1;
   }
-  int ret = 0;
-  sqlite3_stmt* row = PrepareTaskLoad(data_base_, kStmtSelectEmuleTask, task_id, ret);
-  if (row == nullptr) return ret;
-  if (sqlite3_step(row) == SQLITE_ROW) {
+  return LoadTaskDetail(data_base_, kStmtSelectEmuleTask, task_id, [&](sqlite3_stmt* row) {
     data->TaskId = task_id;
     ColumnHex(row, 0, kEmuleHashBytes, false, data->FileHash);
     ColumnText(row, 1, data->ConfigureFilePath);
-  }
-  sqlite3_finalize(row);
-  return ret;
+  });
 }
 
 int StorageManager::LoadGroupTask(long long task_id, GroupTaskData* data) {
@@ -180,16 +177,11 @@ int StorageManager::LoadGroupTask(long long task_id, GroupTaskData* data) {
     VELTRO_LOG(kLogSource, "data_base_ == NULL || data == NULL");
     return -1;
   }
-  int ret = 0;
-  sqlite3_stmt* row = PrepareTaskLoad(data_base_, kStmtSelectGroupTask, task_id, ret);
-  if (row == nullptr) return ret;
-  if (sqlite3_step(row) == SQLITE_ROW) {
+  return LoadTaskDetail(data_base_, kStmtSelectGroupTask, task_id, [&](sqlite3_stmt* row) {
     data->TaskId = task_id;
     data->DownloadingSubTaskCount = ColumnInt(row, 0);
     data->SmartMoveTimeout = ColumnInt(row, 1);
-  }
-  sqlite3_finalize(row);
-  return ret;
+  });
 }
 
 int StorageManager::LoadBtFile(long long task_id, std::vector<BtFileData*>& files) {
