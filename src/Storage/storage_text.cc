@@ -31,15 +31,8 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 }
 
 std::string ByteToHexString(const unsigned char* bytes, size_t length) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  if (bytes == nullptr) return hex;
-  hex.resize(length * 2);
-  for (size_t i = 0; i < length; ++i) {
-    hex[2 * i] = kDigits[bytes[i] >> 4];
-    hex[2 * i + 1] = kDigits[bytes[i] & 0x0F];
-  }
-  return hex;
+  if (bytes == nullptr) return std::string();
+  return qv::text::to_upper_hex(bytes, length);
 }
 
 size_t HexStringToByte(const std::string& hex, unsigned char* buffer, size_t capacity) {

@@ -1,10 +1,6 @@
 #include "byte_text.h"
 
-namespace {
-
-const char s_hex_data_map[] = "0123456789ABCDEF";
-
-}  // namespace
+#include "text/hex_digits.h"
 
 size_t Utf8PrefixLength(const char* text, size_t length, size_t limit) {
   if (length <= limit) return length;
@@ -16,12 +12,6 @@ size_t Utf8PrefixLength(const char* text, size_t length, size_t limit) {
 }
 
 std::string ByteToHexString(const unsigned char* bytes, unsigned length) {
-  std::string hex;
-  if (bytes == nullptr) return hex;
-  hex.reserve(static_cast<size_t>(length) * 2);
-  for (unsigned i = 0; i < length; ++i) {
-    hex.push_back(s_hex_data_map[bytes[i] >> 4]);
-    hex.push_back(s_hex_data_map[bytes[i] & 0x0F]);
-  }
-  return hex;
+  if (bytes == nullptr) return std::string();
+  return qv::text::to_upper_hex(bytes, length);
 }

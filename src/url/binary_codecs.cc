@@ -10,8 +10,6 @@ const char DefaultBase32Map[33] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 
 namespace {
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
-
 int Base32Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a';
@@ -22,13 +20,7 @@ int Base32Value(char c) {
 }  // namespace
 
 std::string encode_base16(const unsigned char* bytes, std::size_t count) {
-  std::string text;
-  text.reserve(count * 2);
-  for (std::size_t i = 0; i < count; ++i) {
-    text.push_back(kUpperHex[bytes[i] >> 4]);
-    text.push_back(kUpperHex[bytes[i] & 0xF]);
-  }
-  return text;
+  return qv::text::to_upper_hex(bytes, count);
 }
 
 bool decode_base16(const char* text, std::size_t count, std::string& out) {
@@ -91,8 +83,7 @@ std::string encode_url(const unsigned char* bytes, std::size_t count) {
       text.push_back(static_cast<char>(bytes[i]));
     } else {
       text.push_back('%');
-      text.push_back(kUpperHex[bytes[i] >> 4]);
-      text.push_back(kUpperHex[bytes[i] & 0xF]);
+      qv::text::append_upper_hex(text, bytes[i]);
     }
   }
   text.push_back('\0');

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "host_text/host_text.h"
+#include "text/hex_digits.h"
 #include "text/string_utility.h"
 #include "text/transcode.h"
 #include "url/binary_codecs.h"
@@ -199,8 +200,9 @@ bool is_all_ansi_char(const std::wstring& text) {
 }
 
 std::string char2hex(unsigned char byte) {
-  static const char kUpperHex[] = "0123456789ABCDEF";
-  return std::string{kUpperHex[byte >> 4], kUpperHex[byte & 0xF]};
+  std::string text;
+  qv::text::append_upper_hex(text, byte);
+  return text;
 }
 
 std::string utf8_2_hexstr(const std::string& text) {

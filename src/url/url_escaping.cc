@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
-
 // The value of the escape "%XY" at text[i], or -1 when text[i] does not
 // start a complete escape.
 template <typename String>
@@ -98,8 +96,7 @@ std::wstring url_object::encode_ex(const std::wstring& text) {
     } else if (need_escape(c) || is_reserved(c)) {
       const unsigned low = static_cast<std::uint32_t>(c) & 0xFF;
       out.push_back(L'%');
-      out.push_back(static_cast<wchar_t>(kUpperHex[low >> 4]));
-      out.push_back(static_cast<wchar_t>(kUpperHex[low & 0xF]));
+      qv::text::append_upper_hex(out, static_cast<unsigned char>(low));
     } else {
       out.push_back(c);
     }
