@@ -2,9 +2,11 @@
 
 CallbackProcessor::CallbackProcessor() {
   uv_rwlock_init(&m_listLock);
+  uv_mutex_init(&m_wakeLock);
 }
 
 CallbackProcessor::~CallbackProcessor() {
+  uv_mutex_destroy(&m_wakeLock);
   uv_rwlock_destroy(&m_listLock);
 }
 
@@ -17,28 +19,27 @@ void CallbackProcessor::BindHandle(uv_async_t* handle, uv_async_cb handler) {
 
 void CallbackProcessor::Post(Command* command, int kind) {
   if (kind != kCommandExecuted && kind != kCommandRemoved) return;
-  // The send happens under the list lock (it is a single write) so that
-  // StopWaking() at process exit cannot overlap with it.
   if (kind == kCommandRemoved) ++m_pendingRemovals;
   uv_rwlock_wrlock(&m_listLock);
   (kind == kCommandExecuted ? m_executedList : m_removedList).push_back(command);
-  if (!m_wakingStopped) {
-    uv_async_send(kind == kCommandExecuted ? &m_asyncExecuted : &m_asyncRemoved);
-  }
   uv_rwlock_wrunlock(&m_listLock);
+  // The send comes after the list lock is released: the loop thread it wakes
+  // takes that lock at once and would otherwise have to wait for it.
+  Wake(kind == kCommandExecuted ? &m_asyncExecuted : &m_asyncRemoved);
 }
 
 void CallbackProcessor::Wake(uv_async_t* handle) {
-  // Once StopWaking() returns, no send starts: the loop may be gone.
-  uv_rwlock_wrlock(&m_listLock);
+  // Once StopWaking() returns, no send starts: the loop may be gone.  Only
+  // StopWaking() competes for this lock, so it costs nothing otherwise.
+  uv_mutex_lock(&m_wakeLock);
   if (!m_wakingStopped) uv_async_send(handle);
-  uv_rwlock_wrunlock(&m_listLock);
+  uv_mutex_unlock(&m_wakeLock);
 }
 
 void CallbackProcessor::StopWaking() {
-  uv_rwlock_wrlock(&m_listLock);
+  uv_mutex_lock(&m_wakeLock);
   m_wakingStopped = true;
-  uv_rwlock_wrunlock(&m_listLock);
+  uv_mutex_unlock(&m_wakeLock);
 }
 
 void CallbackProcessor::DeliverExecuted() {

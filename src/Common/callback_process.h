@@ -81,7 +81,8 @@ class CallbackProcessor {
   uv_rwlock_t m_listLock;
   std::list<Command*> m_executedList;  // guarded by m_listLock
   std::list<Command*> m_removedList;   // guarded by m_listLock
-  bool m_wakingStopped = false;        // guarded by m_listLock
+  uv_mutex_t m_wakeLock;
+  bool m_wakingStopped = false;        // guarded by m_wakeLock
 
   // Loop thread only.
   bool m_handlesBound = false;

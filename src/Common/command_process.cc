@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -54,6 +56,7 @@ void CommandProcessor::PushCommand(Command* command, bool honourStopPushing) {
   // pushes from costing a thread wake-up each.
   bool wakeWorker = m_bWorkerIdle;
   m_bWorkerIdle = false;
+  m_pushCount.fetch_add(1, std::memory_order_release);
   uv_rwlock_wrunlock(&m_queueLock);
 
   for (Command* refused : rejected) PostCallback(refused, kCommandRemoved);
@@ -102,9 +105,19 @@ void CommandProcessor::ThreadProc() {
         EndWorker();
         return;
       }
-      m_bWorkerIdle = true;
       uv_rwlock_wrunlock(&m_queueLock);
-      uv_sem_wait(&m_wakeUp);
+      // A script that waits for one answer before its next call pushes again
+      // within microseconds; catching that push without sleeping saves a
+      // thread wake-up per round trip.
+      if (SpinForPush()) continue;
+      uv_rwlock_wrlock(&m_queueLock);
+      if (m_waiting.empty() && !m_bQuit) {
+        m_bWorkerIdle = true;
+        uv_rwlock_wrunlock(&m_queueLock);
+        uv_sem_wait(&m_wakeUp);
+      } else {
+        uv_rwlock_wrunlock(&m_queueLock);
+      }
       continue;
     }
     Command* command = m_waiting.front();
@@ -127,6 +140,19 @@ void CommandProcessor::ThreadProc() {
     if (policy == FailurePolicy::kEndAndNotifyCrash) m_callbacks->SignalCrash();
     return;
   }
+}
+
+bool CommandProcessor::SpinForPush() {
+  const unsigned before = m_pushCount.load(std::memory_order_acquire);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (m_pushCount.load(std::memory_order_acquire) != before) return true;
+      __builtin_ia32_pause();
+    }
+    std::this_thread::yield();  // never keep a busy loop thread off its core
+  } while (std::chrono::steady_clock::now() < deadline);
+  return m_pushCount.load(std::memory_order_acquire) != before;
 }
 
 void CommandProcessor::EndWorker() {

@@ -16,6 +16,7 @@
 
 #include <uv.h>
 
+#include <atomic>
 #include <cstddef>
 #include <list>
 
@@ -71,12 +72,17 @@ class CommandProcessor {
   void ThreadProc();
   void EndWorker();
 
+  // Waits up to kSpinMicroseconds, without sleeping, for a push.  Worker.
+  bool SpinForPush();
+  static constexpr int kSpinMicroseconds = 50;
+
   const char* const m_logSource;
   CallbackProcessor* const m_callbacks;
 
   bool m_bQuit = false;         // guarded by m_queueLock
   bool m_bStopPushing = false;  // guarded by m_queueLock
   bool m_bWorkerIdle = false;   // guarded by m_queueLock; worker waits on m_wakeUp
+  std::atomic<unsigned> m_pushCount{0};  // bumped by every push; read while spinning
   uv_rwlock_t m_queueLock;
   uv_sem_t m_wakeUp;
   std::list<Command*> m_waiting;  // guarded by m_queueLock
