@@ -32,8 +32,10 @@ EngineCore::EngineCore(CURLM* multi, const EngineSettings& settings)
 
 EngineCore::~EngineCore() {
   // Transfers leave the multi handle before it goes; the torrent session
-  // stops before the tasks that point at its torrents.
+  // saves the torrents' progress and stops before the tasks that point at
+  // its torrents.
   for (auto& entry : m_tasks) entry.second->transfer.reset();
+  if (m_torrents) m_torrents->SaveResumeDataBeforeClose();
   m_torrents.reset();
   m_tasks.clear();
 }
@@ -204,7 +206,10 @@ int EngineCore::TorrentListenPort() { return Torrents().ListenPort(); }
 
 void EngineCore::Poll() {
   ProcessCurlMessages();
-  if (m_torrents) m_torrents->ProcessAlerts();
+  if (m_torrents) {
+    m_torrents->ProcessAlerts();
+    m_torrents->SaveChangedResumeData();
+  }
   const auto now = SpeedMeter::Clock::now();
   for (auto& entry : m_tasks) {
     Task& task = *entry.second;

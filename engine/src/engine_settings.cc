@@ -1,14 +1,20 @@
 #include "engine_settings.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace veltro_engine {
 
 namespace {
 std::atomic<bool> g_loopbackOnly{false};
+std::atomic<int64_t> g_resumeSaveIntervalMs{0};  // 0: the default
 }
 
 void UseLoopbackTorrentNetwork() { g_loopbackOnly = true; }
+
+void UseResumeSaveIntervalForTests(std::chrono::milliseconds interval) {
+  g_resumeSaveIntervalMs = interval.count();
+}
 
 EngineSettings DefaultEngineSettings() {
   EngineSettings settings;
@@ -18,6 +24,9 @@ EngineSettings DefaultEngineSettings() {
     settings.enableLocalDiscovery = false;
     settings.enablePortMapping = false;
     settings.allowSeveralPeersPerAddress = true;
+  }
+  if (g_resumeSaveIntervalMs > 0) {
+    settings.resumeSaveInterval = std::chrono::milliseconds(g_resumeSaveIntervalMs.load());
   }
   return settings;
 }

@@ -2,6 +2,7 @@
 // network switches can be narrowed by the test hook for loopback-only runs.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace veltro_engine {
@@ -16,10 +17,18 @@ struct EngineSettings {
   bool enableLocalDiscovery = true;
   bool enablePortMapping = true;  // UPnP and NAT-PMP
   bool allowSeveralPeersPerAddress = false;
+  // How often running torrents whose state changed get their resume data
+  // written, so a killed process loses at most this much progress.
+  std::chrono::milliseconds resumeSaveInterval{std::chrono::seconds(60)};
+  // How long shutdown waits for the answers to its resume data requests.
+  std::chrono::milliseconds resumeSaveShutdownLimit{std::chrono::seconds(10)};
 };
 
 // Applied to every later QVInit of this process (tests only).
 void UseLoopbackTorrentNetwork();
+// Applied to every later QVInit of this process (tests only): a shorter
+// period for the periodic resume data saves.
+void UseResumeSaveIntervalForTests(std::chrono::milliseconds interval);
 // The port the running engine's torrent session listens on (0 when none);
 // tests connect their seeding peer to it.
 int TorrentListenPortForTests();

@@ -69,7 +69,8 @@ std::vector<lt::file_index_t> VisibleFiles(const lt::torrent_info& info) {
 }
 
 TorrentSession::TorrentSession(const EngineSettings& settings, std::function<void()> wake)
-    : m_settings(settings) {
+    : m_settings(settings),
+      m_nextPeriodicSave(std::chrono::steady_clock::now() + settings.resumeSaveInterval) {
   m_session.reset(new lt::session(lt::session_params(SettingsFor(settings))));
   m_session->set_alert_notify(std::move(wake));
 }
@@ -163,9 +164,60 @@ int TorrentSession::Stop(TorrentTask& task) {
     return QV_OK;
   }
   task.handle.pause();
+  RequestResumeData(task);
+  return QV_OK;
+}
+
+void TorrentSession::RequestResumeData(TorrentTask& task) {
+  // libtorrent answers each request with exactly one alert: saved or failed.
   task.handle.save_resume_data(lt::torrent_handle::flush_disk_cache |
                                lt::torrent_handle::save_info_dict);
-  return QV_OK;
+  ++task.pendingResumeSaves;
+}
+
+int TorrentSession::PendingResumeSaves() const {
+  int pending = 0;
+  for (const TorrentTask* task : m_tasks) pending += task->pendingResumeSaves;
+  return pending;
+}
+
+void TorrentSession::SaveChangedResumeData() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < m_nextPeriodicSave) return;
+  m_nextPeriodicSave = now + m_settings.resumeSaveInterval;
+  for (TorrentTask* task : m_tasks) {
+    // A request still unanswered will carry the latest state anyway.
+    if (task->isMagnet || task->pendingResumeSaves > 0 || !task->handle.is_valid()) continue;
+    if (task->handle.need_save_resume_data()) RequestResumeData(*task);
+  }
+}
+
+void TorrentSession::SaveResumeDataBeforeClose() {
+  // No piece moves once the session is paused, so what is saved is final.
+  m_session->pause();
+  for (TorrentTask* task : m_tasks) {
+    if (task->isMagnet || !task->handle.is_valid()) continue;
+    if (task->handle.need_save_resume_data()) RequestResumeData(*task);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + m_settings.resumeSaveShutdownLimit;
+  while (PendingResumeSaves() > 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      VELTRO_LOG(kLogSource, "%d resume data answers missing at shutdown", PendingResumeSaves());
+      return;
+    }
+    m_session->wait_for_alert(std::chrono::duration_cast<lt::time_duration>(deadline - now));
+    ProcessAlerts();
+  }
+}
+
+void TorrentSession::WriteResumeFile(const TorrentTask& task, const lt::add_torrent_params& params) {
+  const std::string path = ResumePathFor(task);
+  if (path.empty()) return;
+  ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
+  const std::vector<char> data = lt::write_resume_data_buf(params);
+  const int written = WriteFileAtomically(path, std::string(data.begin(), data.end()));
+  if (written != QV_OK) VELTRO_LOG(kLogSource, "resume data %s: %d", path.c_str(), written);
 }
 
 void TorrentSession::Remove(TorrentTask& task) {
@@ -295,14 +347,14 @@ void TorrentSession::ProcessAlerts() {
     for (TorrentTask* candidate : m_tasks) {
       if (candidate->handle == torrentAlert->handle) task = candidate;
     }
+    // Answers for a released task are dropped: its torrent left the session.
     if (task == nullptr) continue;
     if (auto* saved = lt::alert_cast<lt::save_resume_data_alert>(alert)) {
-      const std::string path = ResumePathFor(*task);
-      if (path.empty()) continue;
-      ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
-      const std::vector<char> data = lt::write_resume_data_buf(saved->params);
-      const int written = WriteFileAtomically(path, std::string(data.begin(), data.end()));
-      if (written != QV_OK) VELTRO_LOG(kLogSource, "resume data %s: %d", path.c_str(), written);
+      if (task->pendingResumeSaves > 0) --task->pendingResumeSaves;
+      WriteResumeFile(*task, saved->params);
+    } else if (auto* refused = lt::alert_cast<lt::save_resume_data_failed_alert>(alert)) {
+      if (task->pendingResumeSaves > 0) --task->pendingResumeSaves;
+      VELTRO_LOG(kLogSource, "resume data not saved: %s", refused->error.message().c_str());
     } else if (lt::alert_cast<lt::metadata_received_alert>(alert) != nullptr) {
       if (task->isMagnet) SaveMetadata(*task);
     } else if (auto* failed = lt::alert_cast<lt::file_error_alert>(alert)) {

@@ -1,15 +1,20 @@
 // The engine's BitTorrent side: one libtorrent session for every torrent and
 // magnet task.  The session's alert notification only wakes the engine
-// thread, which then pops and handles the alerts here.  Stopping a torrent
-// pauses it and saves its resume data (written to a temporary name, then
-// renamed); a magnet task fetches the torrent's metadata, saves it as the
-// requested torrent file and is then complete.  Engine thread only.
+// thread, which then pops and handles the alerts here.  Resume data (written
+// to a temporary name, then renamed) is saved when a torrent stops, every
+// resumeSaveInterval for torrents whose state changed, and for every changed
+// torrent when the session closes; a magnet task fetches the torrent's
+// metadata, saves it as the requested torrent file and is then complete.
+// Engine thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <libtorrent/fwd.hpp>
 
 #include "engine_settings.h"
 #include "qv_veltro_sdk.h"
@@ -41,15 +46,25 @@ class TorrentSession {
   void SetRateLimits(int64_t download, int64_t upload);
 
   void ProcessAlerts();
+  // Asks for resume data of the torrents whose state changed, once the
+  // save interval has passed since the last round.
+  void SaveChangedResumeData();
+  // Pauses the session, asks for resume data of every changed torrent and
+  // waits (up to resumeSaveShutdownLimit) until each request was answered.
+  void SaveResumeDataBeforeClose();
   int ListenPort() const;
 
  private:
   std::string ResumePathFor(const TorrentTask& task) const;
+  void RequestResumeData(TorrentTask& task);
+  void WriteResumeFile(const TorrentTask& task, const libtorrent::add_torrent_params& params);
+  int PendingResumeSaves() const;
   void SaveMetadata(TorrentTask& task);
 
   EngineSettings m_settings;
   std::unique_ptr<libtorrent::session> m_session;
   std::vector<TorrentTask*> m_tasks;  // tasks with a torrent in the session
+  std::chrono::steady_clock::time_point m_nextPeriodicSave;
 };
 
 }  // namespace veltro_engine

@@ -27,6 +27,8 @@ class TorrentTask {
   libtorrent::torrent_handle handle;                // valid once started
   bool stopped = false;
   bool metadataSaved = false;                       // magnet: torrent file written
+  // save_resume_data requests whose answer alert has not arrived yet.
+  int pendingResumeSaves = 0;
   int32_t errorCode = 0;
   std::string torrentDirectory;                     // magnet: where the torrent file goes
   std::string torrentName;
