@@ -24,6 +24,9 @@ EngineSettings DefaultEngineSettings() {
     settings.enableLocalDiscovery = false;
     settings.enablePortMapping = false;
     settings.allowSeveralPeersPerAddress = true;
+    // A loopback peer that refused a connection (still starting, or slow
+    // under a sanitizer) is retried at once rather than a minute later.
+    settings.peerRetrySeconds = 1;
   }
   if (g_resumeSaveIntervalMs > 0) {
     settings.resumeSaveInterval = std::chrono::milliseconds(g_resumeSaveIntervalMs.load());

@@ -17,6 +17,9 @@ struct EngineSettings {
   bool enableLocalDiscovery = true;
   bool enablePortMapping = true;  // UPnP and NAT-PMP
   bool allowSeveralPeersPerAddress = false;
+  // Seconds before a peer whose connection failed is tried again.  A magnet
+  // link that names its only peer (x.pe) depends on that retry.
+  int peerRetrySeconds = 60;
   // How often running torrents whose state changed get their resume data
   // written, so a killed process loses at most this much progress.
   std::chrono::milliseconds resumeSaveInterval{std::chrono::seconds(60)};

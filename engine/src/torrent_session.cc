@@ -47,6 +47,7 @@ lt::settings_pack SettingsFor(const EngineSettings& settings) {
   pack.set_bool(lt::settings_pack::enable_natpmp, settings.enablePortMapping);
   pack.set_bool(lt::settings_pack::allow_multiple_connections_per_ip,
                 settings.allowSeveralPeersPerAddress);
+  pack.set_int(lt::settings_pack::min_reconnect_time, settings.peerRetrySeconds);
   if (!settings.enableDht) pack.set_str(lt::settings_pack::dht_bootstrap_nodes, "");
   return pack;
 }
