@@ -1,5 +1,6 @@
 #include "diagnostics.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -14,12 +15,18 @@ namespace {
 
 // Writes all of `text` to standard output.  One write() per line keeps lines
 // from different threads whole without a process-wide lock, and the line
-// is out of the process when this returns (nothing to flush).
+// is out of the process when this returns (nothing to flush).  The host
+// makes a piped stdout non-blocking, so a full pipe is waited out rather
+// than losing the line.
 void WriteWhole(const char* text, size_t length) {
   while (length > 0) {
     ssize_t written = ::write(STDOUT_FILENO, text, length);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd writable{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return;  // nowhere to report a failing stdout
     }
     text += written;

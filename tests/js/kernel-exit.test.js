@@ -23,10 +23,12 @@ test('a script whose commands have all answered ends on its own', () => {
     "const k = require('.').kernel; let answered = 0;" +
     "for (let i = 0; i < 2000; i++) k.verifyProxy('127.0.0.1', 8080, '', '', 0, function (v) {" +
     "  if (v === -1) answered++; });" +
-    "process.on('exit', function () { console.log('answered ' + answered); });",
+    // stderr: a line written at exit to the stdout pipe the diagnostic lines
+    // filled could be left unwritten by the host.
+    "process.on('exit', function () { process.stderr.write('answered ' + answered + '\\n'); });",
     { timeout: 30000 });
   assertCleanExit(r, 'natural end');
-  assert.ok(/answered 2000\n/.test(r.stdout), r.stdout.slice(-300));
+  assert.ok(/answered 2000\n/.test(r.stderr), r.stderr);
 });
 
 test('process.exit with auxiliary commands still queued', () => {
