@@ -42,6 +42,11 @@ extern "C" {
  * The kernel translates the task errors for the script side (in brackets). */
 #define QV_ERR_DISK_FULL 9103            /* no room left on the disk [601] */
 #define QV_ERR_FILE_NOT_FOUND 9104       /* the task's file vanished [2] */
+#define QV_ERR_FILE_EXISTS 9105          /* a file of the final name exists that the
+                                            engine did not write; it is kept, and so
+                                            is the partial file [0] */
+#define QV_ERR_FILE_IN_USE 9106          /* another task of this engine writes the
+                                            same file [0] */
 #define QV_ERR_RESOURCE_NOT_FOUND 9110   /* the server has no such resource [205] */
 #define QV_ERR_PATH_NOT_FOUND 9112       /* the save directory is missing [2] */
 #define QV_ERR_FILE_TOO_LARGE 9124       /* the file system cannot hold the file [211] */
@@ -87,12 +92,25 @@ typedef struct QV_STRING {
   uint32_t reserved;
 } QV_STRING;
 
-/* QVInit.  The kernel passes the script's service-start arguments. */
+/* QVInit.  The kernel passes the script's service-start arguments.
+ *
+ * `settings` is a list of key=value entries separated by ';' or line breaks
+ * (white space around keys and values is ignored; an unknown key or a bad
+ * value is logged and ignored).  Keys and their desktop defaults:
+ *   listen_interfaces  libtorrent's listen list, e.g. "127.0.0.1:0"
+ *                      (default "0.0.0.0:0,[::]:0": every address, a port
+ *                      the system picks)
+ *   dht, lsd, upnp, natpmp   1 or 0: DHT, local peer discovery, UPnP and
+ *                      NAT-PMP of the torrent session (default 1 each)
+ *   ca_bundle          a PEM file of certificate authorities for HTTPS and
+ *                      FTPS (default: $SSL_CERT_FILE, else $CURL_CA_BUNDLE,
+ *                      else the system's store)
+ *   connections        connections per URL task, 1 to 16 (default 8) */
 typedef struct TAG_QV_DOWNLOAD_LIB_INIT_PARAM {
   QV_STRING appKey;          /* 0: script argument 1 */
   QV_STRING appName;         /* 16: script argument 0 */
   QV_STRING appVersion;      /* 32: script argument 2 */
-  QV_STRING unused1;         /* 48: empty */
+  QV_STRING settings;        /* 48: engine settings, see below; empty for defaults */
   QV_STRING peerId;          /* 64: script argument 3, at most 63 bytes */
   QV_STRING unused2;         /* 80: empty */
   QV_STRING configDirectory; /* 96: working directory */
@@ -230,54 +248,88 @@ typedef struct TAG_QV_ACCELERATE_TOKEN {
 
 /* ---- Functions --------------------------------------------------------- */
 
-QV_API int QVInit(TAG_QV_DOWNLOAD_LIB_INIT_PARAM* param);
-QV_API int QVUnInit(void);
-QV_API int QVSetMiUiVersion(const char* version, uint32_t length);
-/* Bytes per second; -1 means no limit. */
-QV_API int QVSetSpeedLimit(int64_t downloadLimit, int64_t uploadLimit);
-QV_API int QVSetUserId(const char* userId, uint32_t length);
+/* Every engine function, listed once as X(name, parameters, arguments).  The
+ * declarations below, the loader's forwarders (loader/engine_loader.cc), and
+ * the completeness checks of the engine and of the kernel tests' engine
+ * double are all expanded from this list, so a function added here must be
+ * defined everywhere or the build fails.
+ *
+ *  QVInit                  starts the engine (see the init record).
+ *  QVUnInit                stops it: transfers end, torrent resume data is
+ *                          saved, the engine thread is joined.
+ *  QVSetSpeedLimit         bytes per second, -1 for none: one limit for the
+ *                          sum of every URL transfer and the torrent session.
+ *  QVCreate*Task           each sets *handle on QV_OK.
+ *  QVSetTaskKernelId       names the kernel task id an engine task carries;
+ *                          headers added with AQVDL_AddHttpHeaderField for
+ *                          that id go with that task's requests only.
+ *  QVSetTaskConnectionCount  connections a URL task may open, 1 to 16
+ *                          (QV_ERR_INVALID_PARAM otherwise); a running task
+ *                          adopts it at once.  Default 8.
+ *  QVReleaseTask           frees a stopped task; the handle is invalid after.
+ *  QVClearTaskFile         removes the files a task left at `path`
+ *                          (NUL-terminated): the file, its partial file and
+ *                          the partial file's state record.
+ *  QVGetBtSubTaskInfo      QV_OK while `index` names a file of the task.
+ *  QVGetTorrentInfo        describes the torrent at `path`; see
+ *                          TAG_TORRENT_INFO for the retry protocol.
+ *                          `entryCapacity` repeats info->entryCapacity.
+ *  QVParserVeltroUrl       decodes a private veltro:// link into `output`
+ *                          (QV_URL_BUFFER_SIZE bytes, NUL-terminated on QV_OK).
+ *  QVGetFileNameFromUrl    guesses a file name for `url` into `output`.
+ *  QVGetVersion            writes the version text into a zeroed
+ *                          QV_VERSION_BUFFER_SIZE-byte buffer.
+ *  AQVDL_AddHttpHeaderField  adds an HTTP header to the requests of the
+ *                          kernel task `taskId` (before or after the task's
+ *                          creation); callable from any thread. */
+#define QV_ENGINE_FUNCTIONS(X)                                                         \
+  X(QVInit, (TAG_QV_DOWNLOAD_LIB_INIT_PARAM * param), (param))                         \
+  X(QVUnInit, (void), ())                                                              \
+  X(QVSetMiUiVersion, (const char* version, uint32_t length), (version, length))       \
+  X(QVSetSpeedLimit, (int64_t downloadLimit, int64_t uploadLimit),                     \
+    (downloadLimit, uploadLimit))                                                      \
+  X(QVSetUserId, (const char* userId, uint32_t length), (userId, length))              \
+  X(QVCreateP2spTask, (TAG_QV_P2SP_TASK_PARAM * param, uint64_t * handle),             \
+    (param, handle))                                                                   \
+  X(QVCreateBtTask, (TAG_QV_BT_TASK_PARAM * param, uint64_t * handle), (param, handle)) \
+  X(QVCreateBtMagnetTask, (TAG_QV_MAGNET_TASK_PARAM * param, uint64_t * handle),       \
+    (param, handle))                                                                   \
+  X(QVCreateEmuleTask, (TAG_QV_EMULE_TASK_PARAM * param, uint64_t * handle),           \
+    (param, handle))                                                                   \
+  X(QVSetTaskKernelId, (uint64_t handle, int64_t kernelTaskId), (handle, kernelTaskId)) \
+  X(QVSetTaskConnectionCount, (uint64_t handle, uint32_t count), (handle, count))      \
+  X(QVStartTask, (uint64_t handle), (handle))                                          \
+  X(QVStopTask, (uint64_t handle), (handle))                                           \
+  X(QVReleaseTask, (uint64_t handle), (handle))                                        \
+  X(QVSetFileName, (uint64_t handle, const char* name, uint32_t length),               \
+    (handle, name, length))                                                            \
+  X(QVClearTaskFile, (const char* path), (path))                                       \
+  X(QVGetTaskInfo, (uint64_t handle, TAG_QV_TASK_INFO_EX * info), (handle, info))      \
+  X(QVGetBtSubTaskInfo, (uint64_t handle, uint32_t index, TAG_BT_SUBTASK_DETAIL * detail), \
+    (handle, index, detail))                                                           \
+  X(QVBtSelectSubTask, (uint64_t handle, const uint32_t* fileIndexes, uint32_t count), \
+    (handle, fileIndexes, count))                                                      \
+  X(QVBtDeselectSubTask, (uint64_t handle, const uint32_t* fileIndexes, uint32_t count), \
+    (handle, fileIndexes, count))                                                      \
+  X(QVGetTorrentInfo,                                                                  \
+    (const char* path, uint32_t length, TAG_TORRENT_INFO* info, uint32_t entryCapacity), \
+    (path, length, info, entryCapacity))                                               \
+  X(QVSetAccelerateToken,                                                              \
+    (uint64_t handle, uint32_t fileIndex, TAG_QV_ACCELERATE_TOKEN * token),            \
+    (handle, fileIndex, token))                                                        \
+  X(QVRemoveAccelerateToken, (uint64_t handle, uint32_t fileIndex), (handle, fileIndex)) \
+  X(QVParserVeltroUrl, (const char* link, uint32_t length, char* output),              \
+    (link, length, output))                                                            \
+  X(QVGetFileNameFromUrl,                                                              \
+    (const char* url, uint32_t length, char* output, uint32_t outputSize),             \
+    (url, length, output, outputSize))                                                 \
+  X(QVGetVersion, (char* buffer), (buffer))                                            \
+  X(AQVDL_AddHttpHeaderField, (long taskId, const char* name, const char* value),      \
+    (taskId, name, value))
 
-/* Each sets *handle on QV_OK. */
-QV_API int QVCreateP2spTask(TAG_QV_P2SP_TASK_PARAM* param, uint64_t* handle);
-QV_API int QVCreateBtTask(TAG_QV_BT_TASK_PARAM* param, uint64_t* handle);
-QV_API int QVCreateBtMagnetTask(TAG_QV_MAGNET_TASK_PARAM* param, uint64_t* handle);
-QV_API int QVCreateEmuleTask(TAG_QV_EMULE_TASK_PARAM* param, uint64_t* handle);
-
-QV_API int QVStartTask(uint64_t handle);
-QV_API int QVStopTask(uint64_t handle);
-/* Frees a stopped task; the handle is invalid afterwards. */
-QV_API int QVReleaseTask(uint64_t handle);
-QV_API int QVSetFileName(uint64_t handle, const char* name, uint32_t length);
-/* Removes the files a task left at `path` (NUL-terminated). */
-QV_API int QVClearTaskFile(const char* path);
-
-QV_API int QVGetTaskInfo(uint64_t handle, TAG_QV_TASK_INFO_EX* info);
-/* QV_OK while `index` names a file of the task. */
-QV_API int QVGetBtSubTaskInfo(uint64_t handle, uint32_t index, TAG_BT_SUBTASK_DETAIL* detail);
-QV_API int QVBtSelectSubTask(uint64_t handle, const uint32_t* fileIndexes, uint32_t count);
-QV_API int QVBtDeselectSubTask(uint64_t handle, const uint32_t* fileIndexes, uint32_t count);
-
-/* Describes the torrent at `path`; see TAG_TORRENT_INFO for the retry
- * protocol.  `entryCapacity` repeats info->entryCapacity. */
-QV_API int QVGetTorrentInfo(const char* path, uint32_t length, TAG_TORRENT_INFO* info,
-                            uint32_t entryCapacity);
-
-QV_API int QVSetAccelerateToken(uint64_t handle, uint32_t fileIndex,
-                                TAG_QV_ACCELERATE_TOKEN* token);
-QV_API int QVRemoveAccelerateToken(uint64_t handle, uint32_t fileIndex);
-
-/* Decodes a private veltro:// link into `output` (QV_URL_BUFFER_SIZE bytes,
- * written NUL-terminated on QV_OK). */
-QV_API int QVParserVeltroUrl(const char* link, uint32_t length, char* output);
-/* Guesses a file name for `url` into `output` of `outputSize` bytes. */
-QV_API int QVGetFileNameFromUrl(const char* url, uint32_t length, char* output,
-                                uint32_t outputSize);
-/* Writes the version text into a zeroed QV_VERSION_BUFFER_SIZE-byte buffer. */
-QV_API int QVGetVersion(char* buffer);
-
-/* Adds an HTTP header to the requests of the kernel task `taskId`; callable
- * from the loop thread at any time. */
-QV_API int AQVDL_AddHttpHeaderField(long taskId, const char* name, const char* value);
+#define QV_DECLARE_ENGINE_FUNCTION(name, params, args) QV_API int name params;
+QV_ENGINE_FUNCTIONS(QV_DECLARE_ENGINE_FUNCTION)
+#undef QV_DECLARE_ENGINE_FUNCTION
 
 /* ---- Layout checks ----------------------------------------------------- */
 
@@ -287,7 +339,7 @@ QV_STATIC_ASSERT(sizeof(QV_STRING) == 16, "QV_STRING");
 QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, appKey) == 0, "init");
 QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, appName) == 16, "init");
 QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, appVersion) == 32, "init");
-QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, unused1) == 48, "init");
+QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, settings) == 48, "init");
 QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, peerId) == 64, "init");
 QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, unused2) == 80, "init");
 QV_STATIC_ASSERT(offsetof(TAG_QV_DOWNLOAD_LIB_INIT_PARAM, configDirectory) == 96, "init");

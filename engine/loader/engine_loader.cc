@@ -52,36 +52,6 @@ Function* Resolve(const char* name) {
 
 extern "C" {
 
-QV_FORWARD(QVInit, (TAG_QV_DOWNLOAD_LIB_INIT_PARAM* param), (param))
-QV_FORWARD(QVUnInit, (void), ())
-QV_FORWARD(QVSetMiUiVersion, (const char* version, uint32_t length), (version, length))
-QV_FORWARD(QVSetSpeedLimit, (int64_t download, int64_t upload), (download, upload))
-QV_FORWARD(QVSetUserId, (const char* id, uint32_t length), (id, length))
-QV_FORWARD(QVCreateP2spTask, (TAG_QV_P2SP_TASK_PARAM* param, uint64_t* handle), (param, handle))
-QV_FORWARD(QVCreateBtTask, (TAG_QV_BT_TASK_PARAM* param, uint64_t* handle), (param, handle))
-QV_FORWARD(QVCreateBtMagnetTask, (TAG_QV_MAGNET_TASK_PARAM* param, uint64_t* handle), (param, handle))
-QV_FORWARD(QVCreateEmuleTask, (TAG_QV_EMULE_TASK_PARAM* param, uint64_t* handle), (param, handle))
-QV_FORWARD(QVStartTask, (uint64_t handle), (handle))
-QV_FORWARD(QVStopTask, (uint64_t handle), (handle))
-QV_FORWARD(QVReleaseTask, (uint64_t handle), (handle))
-QV_FORWARD(QVSetFileName, (uint64_t handle, const char* name, uint32_t length), (handle, name, length))
-QV_FORWARD(QVClearTaskFile, (const char* path), (path))
-QV_FORWARD(QVGetTaskInfo, (uint64_t handle, TAG_QV_TASK_INFO_EX* info), (handle, info))
-QV_FORWARD(QVGetBtSubTaskInfo, (uint64_t handle, uint32_t index, TAG_BT_SUBTASK_DETAIL* detail),
-           (handle, index, detail))
-QV_FORWARD(QVBtSelectSubTask, (uint64_t handle, const uint32_t* indexes, uint32_t count),
-           (handle, indexes, count))
-QV_FORWARD(QVBtDeselectSubTask, (uint64_t handle, const uint32_t* indexes, uint32_t count),
-           (handle, indexes, count))
-QV_FORWARD(QVGetTorrentInfo, (const char* path, uint32_t length, TAG_TORRENT_INFO* info, uint32_t capacity),
-           (path, length, info, capacity))
-QV_FORWARD(QVSetAccelerateToken, (uint64_t handle, uint32_t index, TAG_QV_ACCELERATE_TOKEN* token),
-           (handle, index, token))
-QV_FORWARD(QVRemoveAccelerateToken, (uint64_t handle, uint32_t index), (handle, index))
-QV_FORWARD(QVParserVeltroUrl, (const char* link, uint32_t length, char* output), (link, length, output))
-QV_FORWARD(QVGetFileNameFromUrl, (const char* url, uint32_t length, char* output, uint32_t size),
-           (url, length, output, size))
-QV_FORWARD(QVGetVersion, (char* buffer), (buffer))
-QV_FORWARD(AQVDL_AddHttpHeaderField, (long task, const char* name, const char* value), (task, name, value))
+QV_ENGINE_FUNCTIONS(QV_FORWARD)
 
 }  // extern "C"

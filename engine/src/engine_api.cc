@@ -113,6 +113,16 @@ QV_API int QVCreateEmuleTask(TAG_QV_EMULE_TASK_PARAM* param, uint64_t* handle) {
   });
 }
 
+QV_API int QVSetTaskKernelId(uint64_t handle, int64_t kernelTaskId) {
+  if (kernelTaskId <= 0) return QV_ERR_INVALID_PARAM;
+  return CheckTask(handle);
+}
+
+QV_API int QVSetTaskConnectionCount(uint64_t handle, uint32_t count) {
+  if (count < 1 || count > 16) return QV_ERR_INVALID_PARAM;
+  return CheckTask(handle);
+}
+
 QV_API int QVStartTask(uint64_t handle) {
   return EngineThread::GetInstance().Call([=](EngineCore& core) { return core.Start(handle); });
 }
@@ -219,3 +229,10 @@ QV_API int AQVDL_AddHttpHeaderField(long taskId, const char* name, const char* v
 }
 
 }  // extern "C"
+
+// Every function of the interface list is defined above: taking each one's
+// address fails to link when one is missing.
+#define QV_ENGINE_FUNCTION_ADDRESS(name, params, args) reinterpret_cast<const void*>(&name),
+extern const void* const kEngineFunctionTable[];
+const void* const kEngineFunctionTable[] = {QV_ENGINE_FUNCTIONS(QV_ENGINE_FUNCTION_ADDRESS)};
+#undef QV_ENGINE_FUNCTION_ADDRESS

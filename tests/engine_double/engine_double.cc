@@ -158,7 +158,8 @@ int QVInit(TAG_QV_DOWNLOAD_LIB_INIT_PARAM* p) {
                                         " config=" + Str(p->configDirectory) +
                                         " data=" + Str(p->dataDirectory, p->dataDirectoryLength) +
                                         " options=" + Num(p->maxRunningTasks) + "," + Num(p->logLevel) +
-                                        " empty=" + (EmptyPair(p->unused1) && EmptyPair(p->unused2) ? "1" : "0"));
+                                        " settings=" + Str(p->settings) +
+                                        " empty=" + (EmptyPair(p->unused2) ? "1" : "0"));
   return p == nullptr ? QV_ERR_INVALID_PARAM : QV_OK;
 }
 
@@ -205,6 +206,17 @@ int QVCreateEmuleTask(TAG_QV_EMULE_TASK_PARAM* p, uint64_t* handle) {
   SCRIPTED("QVCreateEmuleTask", "exists=" + Num(p->fileExists) + " link=" + Str(p->ed2kLink) +
                                     " dir=" + Str(p->directory) + " name=" + Str(p->fileName));
   return CreateTask(false, handle);
+}
+
+int QVSetTaskKernelId(uint64_t handle, int64_t kernelTaskId) {
+  SCRIPTED("QVSetTaskKernelId", Num(handle) + " " + std::to_string(kernelTaskId));
+  return TaskOnly(handle);
+}
+
+int QVSetTaskConnectionCount(uint64_t handle, uint32_t count) {
+  SCRIPTED("QVSetTaskConnectionCount", Num(handle) + " " + Num(count));
+  if (count < 1 || count > 16) return QV_ERR_INVALID_PARAM;
+  return TaskOnly(handle);
 }
 
 int QVStartTask(uint64_t handle) {
@@ -368,3 +380,10 @@ int AQVDL_AddHttpHeaderField(long taskId, const char* name, const char* value) {
 }
 
 }  // extern "C"
+
+// The double defines every function of the engine interface: taking each
+// one's address fails to link when one is missing.
+#define QV_ENGINE_FUNCTION_ADDRESS(name, params, args) reinterpret_cast<const void*>(&name),
+extern const void* const kEngineDoubleFunctionTable[];
+const void* const kEngineDoubleFunctionTable[] = {QV_ENGINE_FUNCTIONS(QV_ENGINE_FUNCTION_ADDRESS)};
+#undef QV_ENGINE_FUNCTION_ADDRESS

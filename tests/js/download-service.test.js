@@ -17,7 +17,7 @@ test('initDownloadSdk hands the engine its arguments, cut at whole UTF-8 charact
   assert.strictEqual(run.status, 0, run.stderr);
   assert.strictEqual(run.result, 0);
   assert.deepStrictEqual(run.calls, [
-    'QVInit name=name key=key version=2.1 peer=' + 'é'.repeat(31) + ' config= data= options=9,3 empty=1',
+    'QVInit name=name key=key version=2.1 peer=' + 'é'.repeat(31) + ' config= data= options=9,3 settings= empty=1',
     'QVSetMiUiVersion ' + 'v'.repeat(255),
   ]);
 });
