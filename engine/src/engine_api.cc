@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "Common/diagnostics.h"
 #include "engine_core.h"
 #include "engine_thread.h"
 #include "http_header_store.h"
@@ -76,6 +77,9 @@ QV_API int QVInit(TAG_QV_DOWNLOAD_LIB_INIT_PARAM* param) {
   veltro_engine::EngineSettings settings = veltro_engine::DefaultEngineSettings();
   settings.configDirectory = Text(param->configDirectory);
   settings.peerId = Text(param->peerId);
+  for (const std::string& problem : veltro_engine::ApplySettingsString(Text(param->settings), &settings)) {
+    VELTRO_LOG("../engine/src/engine_api", "%s", problem.c_str());
+  }
   return EngineThread::GetInstance().Start(settings);
 }
 

@@ -1,9 +1,11 @@
-// What the engine is started with.  Filled by QVInit from its record; the
-// network switches can be narrowed by the test hook for loopback-only runs.
+// What the engine is started with.  Filled by QVInit from its record and the
+// record's settings string (ApplySettingsString); the network switches can
+// also be narrowed by the test hook for loopback-only runs.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace veltro_engine {
 
@@ -15,7 +17,8 @@ struct EngineSettings {
   std::string listenInterfaces = "0.0.0.0:0,[::]:0";
   bool enableDht = true;
   bool enableLocalDiscovery = true;
-  bool enablePortMapping = true;  // UPnP and NAT-PMP
+  bool enableUpnp = true;
+  bool enableNatPmp = true;
   bool allowSeveralPeersPerAddress = false;
   // Seconds before a peer whose connection failed is tried again.  A magnet
   // link that names its only peer (x.pe) depends on that retry.
@@ -25,7 +28,18 @@ struct EngineSettings {
   std::chrono::milliseconds resumeSaveInterval{std::chrono::seconds(60)};
   // How long shutdown waits for the answers to its resume data requests.
   std::chrono::milliseconds resumeSaveShutdownLimit{std::chrono::seconds(10)};
+
+  // URL transfers.  An empty caBundle means $SSL_CERT_FILE, else
+  // $CURL_CA_BUNDLE, else libcurl's built-in store.
+  std::string caBundle;
+  unsigned connectionsPerTask = 8;  // 1 to 16
 };
+
+// Applies the init record's settings string ("key=value" entries separated
+// by ';' or line breaks; see qv_veltro_sdk.h for the keys).  Entries that are
+// understood change `settings`; each one that is not (unknown key, bad
+// value) is described in the returned list and changes nothing.
+std::vector<std::string> ApplySettingsString(const std::string& text, EngineSettings* settings);
 
 // Applied to every later QVInit of this process (tests only).
 void UseLoopbackTorrentNetwork();

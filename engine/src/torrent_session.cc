@@ -43,8 +43,8 @@ lt::settings_pack SettingsFor(const EngineSettings& settings) {
   pack.set_str(lt::settings_pack::user_agent, "Veltro/1.0");
   pack.set_bool(lt::settings_pack::enable_dht, settings.enableDht);
   pack.set_bool(lt::settings_pack::enable_lsd, settings.enableLocalDiscovery);
-  pack.set_bool(lt::settings_pack::enable_upnp, settings.enablePortMapping);
-  pack.set_bool(lt::settings_pack::enable_natpmp, settings.enablePortMapping);
+  pack.set_bool(lt::settings_pack::enable_upnp, settings.enableUpnp);
+  pack.set_bool(lt::settings_pack::enable_natpmp, settings.enableNatPmp);
   pack.set_bool(lt::settings_pack::allow_multiple_connections_per_ip,
                 settings.allowSeveralPeersPerAddress);
   pack.set_int(lt::settings_pack::min_reconnect_time, settings.peerRetrySeconds);
