@@ -30,4 +30,10 @@ if [[ "${VELTRO_BENCH_NODE:-}" == */* ]]; then
   VELTRO_BENCH_NODE=$(realpath "$VELTRO_BENCH_NODE")
   export VELTRO_BENCH_NODE
 fi
+major=$(node -p 'process.versions.node.split(".")[0]')
+if ((major < 18)); then
+  echo "engine benchmark: the node on PATH is Node.js $major; it runs with the machine's Node.js 20" \
+    "(VELTRO_BENCH_NODE chooses the host of the Veltro side)" >&2
+  exit 1
+fi
 exec node "$root/benchmarks/engine/bench.js" "$@"
