@@ -1,7 +1,7 @@
 'use strict';
-// Medians, ratios and the printed lines of the engine benchmark, and the
-// record of every figure that --json writes.  Pure functions and one
-// append-only record; runs on the orchestrator's loop thread.
+// Medians and the printed lines of the engine benchmark: pure functions
+// (line() writes to standard output), called on the orchestrator's loop
+// thread.
 
 function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);

@@ -69,7 +69,7 @@ const resume = {
     // Bytes fetched twice, Veltro's over each reference's (lower is better).
     const ratios = {};
     for (const f of figures.slice(1)) ratios[f.who.split(/[ ,]/)[0]] = figures[0].medianBytesTwice / f.medianBytesTwice;
-    line('ratio (fetched twice, Veltro ÷)', Object.keys(ratios).map((k) => `${k} ${ratios[k].toFixed(2)}×`).join(', ') +
+    line('ratio (twice, Veltro ÷ ref.)', Object.keys(ratios).map((k) => `${k} ${ratios[k].toFixed(2)}×`).join(', ') +
       '   (lower is better)');
     line('killed at', `≥ ${mib(source.size / 2)} written (median ${mib(median(samples[0].map((s) => s.writtenAtKill)))}` +
       ' for Veltro); every result\'s SHA-256 right');

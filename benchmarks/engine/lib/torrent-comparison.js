@@ -4,8 +4,8 @@
 // keeps.  This module only calls it when it is there:
 //   torrent/run.sh --rounds N --json FILE
 // with the same environment (VELTRO_BENCH_NODE names the host), prints its
-// output lines as they come, and takes the JSON it wrote (if any) into this
-// benchmark's own record.  Runs on the orchestrator's loop thread.
+// output lines as they come, and keeps the JSON it wrote (if any) as
+// `result` in this benchmark's own record.  Runs on the orchestrator's loop thread.
 const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
@@ -34,7 +34,7 @@ const torrent = {
     await Promise.all(echoed);
     const failure = processes.failureOf(run, outcome);
     if (failure) throw new Error(failure);
-    return fs.existsSync(jsonFile) ? JSON.parse(fs.readFileSync(jsonFile, 'utf8')) : {};
+    return { result: fs.existsSync(jsonFile) ? JSON.parse(fs.readFileSync(jsonFile, 'utf8')) : null };
   },
 };
 
