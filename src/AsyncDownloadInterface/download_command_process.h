@@ -14,8 +14,7 @@
 
 // The source path the log format gives every line of the download commands
 // (their execution trace, creation summaries and task lookups).
-constexpr const char kDownloadCommandLogSource[] =
-    "../src/AsyncDownloadInterface/download_command_process";
+constexpr const char kDownloadCommandLogSource[] = "../src/AsyncDownloadInterface/download_command_process";
 
 // Base of every download command; N is its command id.
 template <int N>

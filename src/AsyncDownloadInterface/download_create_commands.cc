@@ -6,7 +6,6 @@
 
 namespace {
 
-
 // Keeps the handle of a created task and tells the engine the task's kernel
 // id (a failure of that is logged and does not undo the creation); forgets
 // the id of a failed one.

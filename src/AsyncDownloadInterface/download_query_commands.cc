@@ -33,18 +33,20 @@ int Command_AQVDL_QueryBTTaskInfo::DoExecute() {
   m_info.size = kTaskInfoSize;
   int status = QVDLInterface::QV_QueryTaskInfo(handle, &m_info);
   if (status != 0 && status != kEngineOk) {
-    veltro::WriteDiagnostic(kDownloadCommandLogSource, 1010, "DoExecute", "QV_QueryTaskInfo failed! nResult:%d, m_nTaskID:%d",
-                            status, static_cast<int>(m_nTaskID));
+    veltro::WriteDiagnostic(kDownloadCommandLogSource, 1010, "DoExecute",
+                            "QV_QueryTaskInfo failed! nResult:%d, m_nTaskID:%d", status,
+                            static_cast<int>(m_nTaskID));
     return status;
   }
   int fileStatus = QVDLInterface::QV_QueryBTSubFileInfo(handle, &m_files);
   if (m_files.empty()) {
     if (fileStatus != 0) {
       veltro::WriteDiagnostic(kDownloadCommandLogSource, 1016, "DoExecute",
-                              "QV_QueryBTSubFileInfo failed! nFileInfoResult:%d, m_nTaskID:%d",
-                              fileStatus, static_cast<int>(m_nTaskID));
+                              "QV_QueryBTSubFileInfo failed! nFileInfoResult:%d, m_nTaskID:%d", fileStatus,
+                              static_cast<int>(m_nTaskID));
     } else {
-      veltro::WriteDiagnostic(kDownloadCommandLogSource, 1021, "DoExecute", "m_pSubFileInfoList->nSubFileCount <= 0! m_nTaskID:%d",
+      veltro::WriteDiagnostic(kDownloadCommandLogSource, 1021, "DoExecute",
+                              "m_pSubFileInfoList->nSubFileCount <= 0! m_nTaskID:%d",
                               static_cast<int>(m_nTaskID));
     }
   }

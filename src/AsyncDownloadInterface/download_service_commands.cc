@@ -25,9 +25,8 @@ void Command_AQVDL_Null::OnCallback(int kind) {
   if (m_callback != nullptr) m_callback(m_userData);
 }
 
-Command_AQVDL_Init::Command_AQVDL_Init(const TAG_QV_DOWNLOAD_LIB_INIT_PARAM& param,
-                                       const char* version, AQVDLInitCallback callback,
-                                       void* userData)
+Command_AQVDL_Init::Command_AQVDL_Init(const TAG_QV_DOWNLOAD_LIB_INIT_PARAM& param, const char* version,
+                                       AQVDLInitCallback callback, void* userData)
     : m_callback(callback),
       m_userData(userData),
       m_strVersion(version == nullptr ? "" : version),

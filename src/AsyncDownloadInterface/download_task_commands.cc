@@ -18,8 +18,8 @@ int Command_AQVDL_RenameP2spTaskFile::ExecuteOn(uint64_t handle) {
 }
 
 int Command_AQVDL_StartTask::ExecuteOn(uint64_t handle) {
-  veltro::WriteDiagnostic(kDownloadCommandLogSource, 815, "DoExecute", "%lld %d", static_cast<long long>(handle),
-                          static_cast<int>(m_nTaskID));
+  veltro::WriteDiagnostic(kDownloadCommandLogSource, 815, "DoExecute", "%lld %d",
+                          static_cast<long long>(handle), static_cast<int>(m_nTaskID));
   return TranslateEngineStatus(QVDLInterface::QV_StartTask(handle));
 }
 
@@ -60,8 +60,8 @@ template class AQVDLRemoveTokenCommand<36>;
 template <>
 int AQVDLTaskNumberCommand<37>::ExecuteOn(uint64_t) {
   veltro::WriteDiagnostic(kInterfaceLogSource, 1506, "QV_SetDownloadStrategy",
-                          "QV_SetDownloadStrategy m_nTaskID:%d, m_nStrategy:%d",
-                          static_cast<int>(m_nTaskID), static_cast<int>(m_nNumber));
+                          "QV_SetDownloadStrategy m_nTaskID:%d, m_nStrategy:%d", static_cast<int>(m_nTaskID),
+                          static_cast<int>(m_nNumber));
   return kResultNotSupported;
 }
 

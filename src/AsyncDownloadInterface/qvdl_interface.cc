@@ -14,7 +14,6 @@ namespace QVDLInterface {
 
 namespace {
 
-
 QV_STRING Text(const std::string& text) {
   return QV_STRING{text.c_str(), static_cast<uint32_t>(text.size()), 0};
 }
@@ -122,7 +121,8 @@ int QV_CreateMagnetTask(const std::string& link, const std::string& torrentPath,
                         uint64_t* handle) {
   size_t slash = torrentPath.rfind('/');
   if (slash == std::string::npos) {
-    veltro::WriteDiagnostic(kInterfaceLogSource, 372, "QV_CreateMagnetTask", "path_invalid %s", torrentPath.c_str());
+    veltro::WriteDiagnostic(kInterfaceLogSource, 372, "QV_CreateMagnetTask", "path_invalid %s",
+                            torrentPath.c_str());
     return kResultNoTask;
   }
   std::string directory = torrentPath.substr(0, slash);
@@ -141,24 +141,28 @@ int QV_CreateMagnetTask(const std::string& link, const std::string& torrentPath,
 int QV_SetTaskKernelId(uint64_t handle, int64_t taskId) {
   int status = QVSetTaskKernelId(handle, taskId);
   if (status != kEngineOk) {
-    VELTRO_LOG(kInterfaceLogSource, "QVSetTaskKernelId failed! nResult:%d, handle:%lld, m_nTaskID:%lld", status,
-               static_cast<long long>(handle), static_cast<long long>(taskId));
+    VELTRO_LOG(kInterfaceLogSource, "QVSetTaskKernelId failed! nResult:%d, handle:%lld, m_nTaskID:%lld",
+               status, static_cast<long long>(handle), static_cast<long long>(taskId));
   }
   return status;
 }
 
-int QV_SetTaskConnectionCount(uint64_t handle, uint32_t count) { return QVSetTaskConnectionCount(handle, count); }
+int QV_SetTaskConnectionCount(uint64_t handle, uint32_t count) {
+  return QVSetTaskConnectionCount(handle, count);
+}
 
 int QV_StartTask(uint64_t handle) {
   int status = QVStartTask(handle);
-  veltro::WriteDiagnostic(kInterfaceLogSource, 440, "QV_StartTask", "%lld %d", static_cast<long long>(handle), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 440, "QV_StartTask", "%lld %d", static_cast<long long>(handle),
+                          status);
   return status;
 }
 
 int QV_StopTask(uint64_t handle) {
   veltro::WriteDiagnostic(kInterfaceLogSource, 446, "QV_StopTask", "enter");
   int status = QVStopTask(handle);
-  veltro::WriteDiagnostic(kInterfaceLogSource, 448, "QV_StopTask", "%lld %d", static_cast<long long>(handle), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 448, "QV_StopTask", "%lld %d", static_cast<long long>(handle),
+                          status);
   veltro::WriteDiagnostic(kInterfaceLogSource, 449, "QV_StopTask", "leave");
   return status;
 }
@@ -167,7 +171,8 @@ int QV_DeleteTask(uint64_t handle) {
   veltro::WriteDiagnostic(kInterfaceLogSource, 455, "QV_DeleteTask", "enter");
   QVStopTask(handle);
   int status = QVReleaseTask(handle);
-  veltro::WriteDiagnostic(kInterfaceLogSource, 458, "QV_DeleteTask", "%lld %d", static_cast<long long>(handle), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 458, "QV_DeleteTask", "%lld %d",
+                          static_cast<long long>(handle), status);
   veltro::WriteDiagnostic(kInterfaceLogSource, 459, "QV_DeleteTask", "leave");
   return status;
 }
@@ -182,7 +187,8 @@ int QV_ClearTaskFile(const std::string& path) {
 
 int QV_QueryTaskInfo(uint64_t handle, TAG_QV_TASK_INFO_EX* info) {
   int status = QVGetTaskInfo(handle, info);
-  veltro::WriteDiagnostic(kInterfaceLogSource, 475, "QV_QueryTaskInfo", "%x %d", static_cast<unsigned>(handle), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 475, "QV_QueryTaskInfo", "%x %d",
+                          static_cast<unsigned>(handle), status);
   return status;
 }
 

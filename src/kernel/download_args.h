@@ -31,12 +31,12 @@ constexpr size_t kTaskFilePathByteLimit = kSavePathByteLimit + 1 + kFileNameByte
 // is refused" (the text itself is never logged: it may hold a secret), sets
 // the neutral return value and returns from the handler, so nothing is
 // queued and no callback will come.
-#define DOWNLOAD_READ_TEXT(out, index, limit, what, neutral)                              \
-  const std::string out = V8StringToUtf8String(info[index]);                              \
-  do {                                                                                    \
-    if (out.size() > (limit)) {                                                           \
+#define DOWNLOAD_READ_TEXT(out, index, limit, what, neutral)                                 \
+  const std::string out = V8StringToUtf8String(info[index]);                                 \
+  do {                                                                                       \
+    if (out.size() > (limit)) {                                                              \
       KERNEL_LOG("%s longer than %zu bytes is refused", (what), static_cast<size_t>(limit)); \
-      info.GetReturnValue().Set(neutral);                                                 \
-      return;                                                                             \
-    }                                                                                     \
+      info.GetReturnValue().Set(neutral);                                                    \
+      return;                                                                                \
+    }                                                                                        \
   } while (0)

@@ -91,8 +91,8 @@ TEST_F(DownloadPipelineTest, KnownTasksGetTheirEngineResults) {
   Push(new Observed<Command_AQVDL_RenameP2spTaskFile>(id, "b.bin"));
   Push(new Observed<Command_AQVDL_StopTask>(id));
   RunLoop();
-  EXPECT_EQ(Outcomes(), (std::vector<Outcome>{{18, 0, 0}, {17, 0, 0}, {37, 12, 0}, {15, 0, 0}, {16, 0, 0},
-                                              {19, 0, 0}}));
+  EXPECT_EQ(Outcomes(),
+            (std::vector<Outcome>{{18, 0, 0}, {17, 0, 0}, {37, 12, 0}, {15, 0, 0}, {16, 0, 0}, {19, 0, 0}}));
   EXPECT_EQ(engine_double::TakeCalls(),
             (std::vector<std::string>{"QVStartTask 4097", "QVSetTaskConnectionCount 4097 8",
                                       "QVSetFileName 4097 b.bin", "QVStopTask 4097"}));

@@ -1,13 +1,13 @@
 // The task-creating commands on the download pipeline: the kernel task id
 // each successful creation hands the engine, creations that never reach the
 // engine, and the engine task of a torrent whose file selection fails.
+#include <chrono>
+#include <thread>
+
 #include "download_create_commands.h"
 #include "download_service_commands.h"
 #include "download_task_commands.h"
 #include "pipeline_fixture.h"
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
