@@ -1,12 +1,14 @@
 // The UTF-8 codecs on any bytes and any wide text: the host text functions
-// (libqv_host_text) and qv::text::transcode (iconv).
+// (libqv_host_text), qv::text::transcode (iconv) and the cut of UTF-8 text
+// at a character boundary (qv::text::utf8_prefix_length).
 //
 // Whatever goes in, valid text comes out: wide results hold only Unicode
 // scalar values, narrow UTF-8 results are well-formed.  Round trips keep
 // what is valid: the host functions replace each bad part with U+FFFD and
 // keep the rest; the iconv conversions stop at the first bad sequence and
 // keep everything before it.  The checks here decide validity on their own,
-// without the code under test; AddressSanitizer watches the buffers.
+// without the code under test; AddressSanitizer watches the buffers.  A
+// cut keeps the longest prefix that fits and ends before a character.
 //
 // Input: the bytes as narrow text; the same bytes read by FuzzWideText as
 // wide text (any 32-bit values, surrogates and negatives included).
@@ -17,6 +19,7 @@
 #include "fuzz_input.h"
 #include "host_text/host_text.h"
 #include "text/transcode.h"
+#include "text/utf8_prefix.h"
 
 namespace {
 
@@ -157,6 +160,33 @@ void FuzzTranscode(const std::string& bytes, const std::wstring& raw) {
   Check(StartsWith(raw, from_ansi));
 }
 
+std::size_t SequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+void FuzzPrefixCut(const std::string& bytes) {
+  const std::size_t size = bytes.size();
+  const std::size_t from_input = size == 0 ? 0 : static_cast<unsigned char>(bytes[0]) % (size + 1);
+  const bool well_formed = IsWellFormedUtf8(bytes);
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, size / 2,
+                                  size == 0 ? 0 : size - 1, size, size + 1, from_input}) {
+    const std::size_t cut = qv::text::utf8_prefix_length(bytes.data(), size, limit);
+    Check(cut <= limit || cut == size);
+    Check(cut <= size && (size > limit || cut == size));
+    if (cut == size) continue;
+    // Every byte between the cut and the limit continues the character
+    // that starts at the cut, which does not fit.
+    Check(cut == 0 || !IsContinuation(bytes[cut]));
+    for (std::size_t i = cut + 1; i <= limit && i < size; ++i) Check(IsContinuation(bytes[i]));
+    if (well_formed) {
+      Check(IsWellFormedUtf8(bytes.substr(0, cut)));
+      Check(cut + SequenceLength(static_cast<unsigned char>(bytes[cut])) > limit);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -164,5 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring raw = FuzzWideText(data, size);
   FuzzHostFunctions(bytes, raw);
   FuzzTranscode(bytes, raw);
+  FuzzPrefixCut(bytes);
   return 0;
 }
