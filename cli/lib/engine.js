@@ -14,8 +14,10 @@ const VERSION = require('../../package.json').version;
 // is the engine's settings string (key=value entries, see docs/API.md).
 async function startEngine(kernel, folder, settings, onCrash) {
   kernel.registerDownloadSDKCrashCallback(onCrash);
-  const result = await call(kernel, 'initDownloadSdk', 'veltro-dl', 'veltro-dl', VERSION, folder.peerId(),
-    folder.engine, VERSION, settings || '');
+  const peerId = folder.peerId();
+  // The settings string follows the callback, so call() (callback last) does not fit.
+  const result = await new Promise((resolve) => kernel.initDownloadSdk('veltro-dl', 'veltro-dl', VERSION, peerId,
+    folder.engine, VERSION, resolve, settings || ''));
   if (result !== C.DownloadResult.Ok) throw new CliError('the download engine did not start (status ' + result + ')');
 }
 

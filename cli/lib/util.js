@@ -42,7 +42,7 @@ const UNITS = ['B', 'KiB', 'MiB', 'GiB', 'TiB'];
 
 // 1536 -> "1.5 KiB"; unknown (negative) sizes -> "?".
 function formatBytes(bytes) {
-  if (!(bytes >= 0)) return '?';
+  if (typeof bytes !== 'number' || !(bytes >= 0)) return '?';
   let value = bytes;
   let unit = 0;
   while (value >= 1024 && unit < UNITS.length - 1) {
@@ -58,7 +58,7 @@ function formatSpeed(bytesPerSecond) {
 
 // Seconds -> "42s", "3m05s", "2h07m"; unknown -> "--".
 function formatDuration(seconds) {
-  if (!(seconds >= 0) || !isFinite(seconds)) return '--';
+  if (typeof seconds !== 'number' || !(seconds >= 0) || !isFinite(seconds)) return '--';
   const s = Math.round(seconds);
   if (s < 60) return s + 's';
   if (s < 3600) return Math.floor(s / 60) + 'm' + String(s % 60).padStart(2, '0') + 's';
