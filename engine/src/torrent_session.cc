@@ -327,7 +327,7 @@ void TorrentSession::SaveMetadata(TorrentTask& task) {
   const std::string path = task.torrentDirectory.empty()
                                ? task.torrentName
                                : task.torrentDirectory + "/" + task.torrentName;
-  const int status = WriteFileAtomically(path, file);
+  const int status = WriteNewFileAtomically(path, file);
   if (status != QV_OK) {
     task.errorCode = status;
   } else {
@@ -337,6 +337,22 @@ void TorrentSession::SaveMetadata(TorrentTask& task) {
 }
 
 int TorrentSession::ListenPort() const { return m_session->listen_port(); }
+
+int64_t TorrentSession::DownloadRate() const {
+  int64_t rate = 0;
+  for (const TorrentTask* task : m_tasks) {
+    if (task->handle.is_valid()) rate += task->handle.status({}).download_rate;
+  }
+  return rate;
+}
+
+int64_t TorrentSession::UploadRate() const {
+  int64_t rate = 0;
+  for (const TorrentTask* task : m_tasks) {
+    if (task->handle.is_valid()) rate += task->handle.status({}).upload_rate;
+  }
+  return rate;
+}
 
 void TorrentSession::ProcessAlerts() {
   std::vector<lt::alert*> alerts;

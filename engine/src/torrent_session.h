@@ -54,6 +54,11 @@ class TorrentSession {
   void SaveResumeDataBeforeClose();
   int ListenPort() const;
 
+  // Bytes per second the session receives and sends now (payload and
+  // protocol), summed over its torrents.
+  int64_t DownloadRate() const;
+  int64_t UploadRate() const;
+
  private:
   std::string ResumePathFor(const TorrentTask& task) const;
   void RequestResumeData(TorrentTask& task);
