@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "link_names.h"
@@ -31,7 +32,13 @@ EngineCore::EngineCore(CURLM* multi, const EngineSettings& settings)
     : m_multi(multi), m_settings(settings), m_lastRefill(RateLimiter::Clock::now()) {
   m_urlContext.multi = multi;
   m_urlContext.limiter = &m_limiter;
+  // As the curl tool does: the settings' bundle, else $SSL_CERT_FILE, else
+  // $CURL_CA_BUNDLE, else libcurl's built-in store.
   m_urlContext.caBundle = settings.caBundle;
+  for (const char* variable : {"SSL_CERT_FILE", "CURL_CA_BUNDLE"}) {
+    const char* value = std::getenv(variable);
+    if (m_urlContext.caBundle.empty() && value != nullptr) m_urlContext.caBundle = value;
+  }
   m_urlContext.connections = settings.connectionsPerTask;
 }
 
