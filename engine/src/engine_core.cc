@@ -29,7 +29,7 @@ Task::Task(TaskKind k, uint64_t h) : kind(k), handle(h) {}
 Task::~Task() = default;
 
 EngineCore::EngineCore(CURLM* multi, const EngineSettings& settings)
-    : m_multi(multi), m_settings(settings), m_lastRefill(RateLimiter::Clock::now()) {
+    : m_multi(multi), m_settings(settings) {
   m_urlContext.multi = multi;
   m_urlContext.limiter = &m_limiter;
   // As the curl tool does: the settings' bundle, else $SSL_CERT_FILE, else
@@ -219,8 +219,7 @@ int EngineCore::SetSpeedLimit(int64_t download, int64_t upload) {
   m_downloadLimit = download > 0 ? download : -1;
   m_uploadLimit = upload > 0 ? upload : -1;
   const auto now = RateLimiter::Clock::now();
-  m_limiter.SetLimit(m_downloadLimit, now);
-  m_lastRefill = now;
+  m_limiter.SetLimit(m_downloadLimit, now, m_torrents ? m_torrents->TotalDownloaded() : 0);
   m_torrentShare = -2;
   ShareRateLimit(now);
   return QV_OK;
@@ -274,10 +273,9 @@ void EngineCore::Poll() {
     m_torrents->SaveChangedResumeData();
   }
   if (m_limiter.Limited()) {
-    const double seconds = std::chrono::duration<double>(now - m_lastRefill).count();
-    const int64_t torrentRate = m_torrents ? m_torrents->DownloadRate() : 0;
-    m_lastRefill = now;
-    m_limiter.Refill(now, static_cast<uint64_t>(static_cast<double>(torrentRate) * seconds));
+    // The bucket is charged with the bytes the torrent session really
+    // received (its rate estimates lag by a second).
+    m_limiter.Refill(now, m_torrents ? m_torrents->TotalDownloaded() : 0);
     if (m_torrents && now >= m_nextShare) ShareRateLimit(now);
   }
   for (auto& entry : m_tasks) {

@@ -71,7 +71,6 @@ class EngineCore {
   int64_t m_downloadLimit = -1;
   int64_t m_uploadLimit = -1;
   int64_t m_torrentShare = -2;  // the download limit last given to libtorrent
-  RateLimiter::Clock::time_point m_lastRefill;
   RateLimiter::Clock::time_point m_nextShare;
   std::map<uint64_t, std::unique_ptr<Task>> m_tasks;
   std::unique_ptr<TorrentSession> m_torrents;  // made at the first torrent task

@@ -58,6 +58,9 @@ class TorrentSession {
   // protocol), summed over its torrents.
   int64_t DownloadRate() const;
   int64_t UploadRate() const;
+  // Bytes (payload and protocol) the session's torrents received so far; it
+  // drops when a torrent leaves the session.
+  int64_t TotalDownloaded() const;
 
  private:
   std::string ResumePathFor(const TorrentTask& task) const;
