@@ -41,6 +41,8 @@ std::string FormatDownloadState(const DownloadState& state) {
 }
 
 bool ParseDownloadState(const std::string& text, DownloadState* state) {
+  // FormatDownloadState never writes a carriage return.
+  if (text.find('\r') != std::string::npos) return false;
   DownloadState parsed;
   std::string doneText;
   bool first = true;
