@@ -468,7 +468,7 @@ void UrlJob::Finish() {
   m_speed.Reset();
 }
 
-void UrlJob::Fail(int error) {
+void UrlJob::Park() {
   DropConnections();
   m_retryPending = false;
   if (m_part) {
@@ -476,21 +476,18 @@ void UrlJob::Fail(int error) {
     m_part->SaveState(true);
     m_part.reset();
   }
+  m_speed.Reset();
+}
+
+void UrlJob::Fail(int error) {
+  Park();
   m_status = QV_TASK_STATUS_FAILED;
   m_errorCode = error;
-  m_speed.Reset();
   VELTRO_LOG(kLogSource, "task %llu failed: error %d", static_cast<unsigned long long>(m_handle), error);
 }
 
 void UrlJob::Stop() {
-  DropConnections();
-  m_retryPending = false;
-  if (m_part) {
-    m_downloaded = m_part->BytesWritten();
-    m_part->SaveState(true);
-    m_part.reset();
-  }
-  m_speed.Reset();
+  Park();
   if (m_status == QV_TASK_STATUS_RUNNING || m_status == QV_TASK_STATUS_IDLE) m_status = QV_TASK_STATUS_STOPPED;
 }
 

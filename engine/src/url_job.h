@@ -93,6 +93,8 @@ class UrlJob {
   std::unique_ptr<Connection> Detach(Connection* connection);
   void Refill();
   void DropConnections();
+  // Ends every connection and closes the part file with its record saved.
+  void Park();
   void Restart();
   void FollowRedirect(std::unique_ptr<Connection> connection);
   void RetryLater(int error, bool progressed);

@@ -6,17 +6,10 @@
 // received, so windows with a torrent in them are not held to 10%.)
 #include <gtest/gtest.h>
 
-#include <libtorrent/bencode.hpp>
-#include <libtorrent/create_torrent.hpp>
-#include <libtorrent/session.hpp>
-#include <libtorrent/session_params.hpp>
-#include <libtorrent/torrent_info.hpp>
-
-#include "engine_settings.h"
+#include "torrent_test_fixture.h"
 #include "url_test_fixture.h"
 
 using namespace engine_test;
-namespace lt = libtorrent;
 
 namespace {
 
@@ -79,14 +72,7 @@ void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, in
   std::vector<char> bytes;
   lt::bencode(std::back_inserter(bytes), creator.generate());
   WriteFile(seed / "big.torrent", std::string(bytes.begin(), bytes.end()));
-  lt::settings_pack pack;
-  pack.set_str(lt::settings_pack::listen_interfaces, "127.0.0.1:0");
-  pack.set_bool(lt::settings_pack::enable_dht, false);
-  pack.set_bool(lt::settings_pack::enable_lsd, false);
-  pack.set_bool(lt::settings_pack::enable_upnp, false);
-  pack.set_bool(lt::settings_pack::enable_natpmp, false);
-  pack.set_bool(lt::settings_pack::allow_multiple_connections_per_ip, true);
-  lt::session seeder{lt::session_params(pack)};
+  lt::session seeder{lt::session_params(LoopbackSettings())};
   lt::add_torrent_params params;
   params.ti = std::make_shared<lt::torrent_info>(seed / "big.torrent");
   params.save_path = seed.path();
