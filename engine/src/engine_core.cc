@@ -70,11 +70,7 @@ TorrentSession& EngineCore::Torrents() {
 
 int EngineCore::CreateUrlTask(const TAG_QV_P2SP_TASK_PARAM& param, uint64_t handle) {
   UrlTaskParams params;
-  params.url = Text(param.url);
-  if (IsPrivateLink(params.url)) {
-    const std::string inner = DecodePrivateLink(params.url);
-    if (!inner.empty()) params.url = inner;
-  }
+  params.url = Text(param.url);  // the kernel decoded a private link already
   params.referrer = Text(param.referrer);
   params.cookies = Text(param.cookies);
   // A line break would end the header it goes into and start another one.

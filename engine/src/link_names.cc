@@ -4,18 +4,13 @@
 #include <cstring>
 
 #include "text/transcode.h"
+#include "text/utf8_prefix.h"
 #include "url/private_link.h"
 #include "url/url_object.h"
 
 namespace veltro_engine {
 
-namespace {
-constexpr char kPrivateScheme[] = "veltro://";
-}
-
-bool IsPrivateLink(const std::string& url) {
-  return url.compare(0, std::strlen(kPrivateScheme), kPrivateScheme) == 0;
-}
+bool IsPrivateLink(const std::string& url) { return veltro_url_t<char>::is_private_link(url); }
 
 std::string DecodePrivateLink(const std::string& link) {
   return veltro_url_t<char>::decode(link.c_str());
@@ -65,14 +60,6 @@ size_t DecodeUtf8(const unsigned char* p, size_t left, uint32_t* c) {
   return length;
 }
 
-// Cuts `text` to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string CutUtf8(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut);
-}
-
 }  // namespace
 
 std::string SafeFileName(const std::string& name) {
@@ -98,7 +85,8 @@ std::string SafeFileName(const std::string& name) {
   const size_t dot = safe.rfind('.');
   std::string extension;
   if (dot != std::string::npos && dot > 0 && safe.size() - dot <= 32) extension = safe.substr(dot);
-  return CutUtf8(safe.substr(0, safe.size() - extension.size()), kMaxFileNameBytes - extension.size()) +
+  const std::string stem = safe.substr(0, safe.size() - extension.size());
+  return stem.substr(0, qv::text::utf8_prefix_length(stem.data(), stem.size(), kMaxFileNameBytes - extension.size())) +
          extension;
 }
 

@@ -93,8 +93,20 @@ function callbackPromise() {
   return { cb, promise };
 }
 
+// Removes a file or a directory with everything in it (Node 8 has no
+// recursive rm).
+function removeTree(target) {
+  const fs = require('fs');
+  if (fs.lstatSync(target).isDirectory()) {
+    for (const entry of fs.readdirSync(target)) removeTree(path.join(target, entry));
+    fs.rmdirSync(target);
+  } else {
+    fs.unlinkSync(target);
+  }
+}
+
 module.exports = {
-  test, assert, root, runScript, parseDiagnostics, callbackPromise,
+  test, assert, root, runScript, parseDiagnostics, callbackPromise, removeTree,
   // The module under test, loaded lazily so that files that only spawn
   // children do not load it themselves.
   get veltro() { return require(root); },
