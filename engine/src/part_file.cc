@@ -15,6 +15,9 @@ namespace veltro_engine {
 
 namespace {
 constexpr size_t kStateLimit = 4u << 20;
+// Every this many bytes written, the kernel is asked to start writing the
+// file out, so the flush before the final rename finds little left to do.
+constexpr uint64_t kWritebackStep = 32u << 20;
 }
 
 std::string PartPathFor(const std::string& finalPath) { return finalPath + PartFile::kPartSuffix; }
@@ -93,6 +96,11 @@ int PartFile::Write(uint64_t offset, const char* data, size_t length) {
     written += static_cast<size_t>(n);
   }
   m_state.done.Add(offset, offset + written);
+  m_unflushed += written;
+  if (m_unflushed >= kWritebackStep) {
+    m_unflushed = 0;
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   return QV_OK;
 }
 

@@ -60,6 +60,7 @@ class PartFile {
 
   int m_fd;
   std::string m_finalPath;
+  uint64_t m_unflushed = 0;  // bytes written since writeback was last started
   DownloadState m_state;
 };
 
