@@ -56,6 +56,12 @@ bool IsRetryable(int error) {
   return error == QV_ERR_CONNECTION_RESET || error == QV_ERR_CONNECT_FAILED || error == QV_ERR_CONNECT_TIMEOUT;
 }
 
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
 bool HasScheme(const std::string& url, const char* scheme) {
   return strncasecmp(url.c_str(), scheme, std::strlen(scheme)) == 0;
 }
@@ -79,12 +85,7 @@ UrlJob::UrlJob(const UrlJobContext& context, uint64_t handle, const UrlTaskParam
 
 UrlJob::~UrlJob() { DropConnections(); }
 
-std::string UrlJob::FinalPath() const {
-  const std::string& directory = m_params.directory;
-  if (directory.empty()) return m_params.fileName;
-  if (directory.back() == '/') return directory + m_params.fileName;
-  return directory + "/" + m_params.fileName;
-}
+std::string UrlJob::FinalPath() const { return JoinPath(m_params.directory, m_params.fileName); }
 
 int UrlJob::Start() {
   if (m_status == QV_TASK_STATUS_RUNNING || m_status == QV_TASK_STATUS_COMPLETE) return QV_OK;
@@ -191,9 +192,7 @@ void UrlJob::AdoptServerFileName(const ResponseHead& head) {
   if (m_nameGiven || head.contentDisposition.empty() || m_part->BytesWritten() > 0) return;
   const std::string name = SafeFileName(FileNameFromContentDisposition(head.contentDisposition));
   if (name.empty() || name == m_params.fileName) return;
-  UrlTaskParams renamed = m_params;
-  renamed.fileName = name;
-  const std::string finalPath = UrlJob(m_context, 0, renamed).FinalPath();
+  const std::string finalPath = JoinPath(m_params.directory, name);
   struct stat info;
   if (::lstat(finalPath.c_str(), &info) == 0) return;  // keep the URL's name
   if (m_part->Rename(finalPath) == QV_OK) {
@@ -499,9 +498,7 @@ void UrlJob::SetConnectionCount(unsigned count) {
 int UrlJob::SetFileName(const std::string& requested) {
   const std::string name = SafeFileName(requested);
   if (name.empty()) return QV_ERR_INVALID_PARAM;
-  UrlTaskParams renamed = m_params;
-  renamed.fileName = name;
-  const std::string target = UrlJob(m_context, 0, renamed).FinalPath();
+  const std::string target = JoinPath(m_params.directory, name);
   if (target == FinalPath()) return QV_OK;
   int status = QV_OK;
   if (m_status == QV_TASK_STATUS_COMPLETE) {
