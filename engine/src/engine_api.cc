@@ -26,8 +26,10 @@ using veltro_engine::EngineThread;
 namespace {
 
 // Engine handles are unique for the whole process.  They are the engine's
-// own: the kernel's task id of a task arrives through QVSetTaskKernelId.
-std::atomic<uint64_t> g_lastHandle{0};
+// own and start far from the kernel's task ids (1, 2, 3, ...), so nothing can
+// take one for the other: the kernel's id of a task arrives through
+// QVSetTaskKernelId.
+std::atomic<uint64_t> g_lastHandle{uint64_t{1} << 32};
 
 template <typename Param, typename Create>
 int CreateTask(Param* param, uint64_t* handle, Create create) {

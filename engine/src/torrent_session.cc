@@ -315,7 +315,9 @@ void TorrentSession::SetRateLimits(int64_t download, int64_t upload) {
   pack.set_int(lt::settings_pack::upload_rate_limit, limit(upload));
   m_session->apply_settings(std::move(pack));
   // The limit is the user's for every peer: libtorrent's default puts peers
-  // on local and loopback addresses in an unlimited class of their own.
+  // on local and loopback addresses in an unlimited class of their own.  A
+  // peer's class is fixed when it connects, so this holds from the
+  // session's first limit call (made when the session is created) on.
   const std::uint32_t global = 1u << static_cast<std::uint32_t>(lt::session::global_peer_class_id);
   lt::ip_filter classes;
   classes.add_rule(lt::make_address("0.0.0.0"), lt::make_address("255.255.255.255"), global);
