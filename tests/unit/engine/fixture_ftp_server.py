@@ -1,7 +1,7 @@
 # Local FTP server for the engine tests (pyftpdlib, Debian's
 # python3-pyftpdlib): serves the directory given as the first argument to
 # anonymous users on 127.0.0.1 and a free port, which it prints as its first
-# line.  Each data connection sends at most 1 MiB a second, so a test can
+# line.  Each data connection sends about 1 MiB a second (in bursts), so a test can
 # stop a download half-way.  REST is supported.  Ends when its standard
 # input closes.
 import sys
@@ -17,7 +17,7 @@ logging.disable(logging.CRITICAL)
 authorizer = DummyAuthorizer()
 authorizer.add_anonymous(sys.argv[1])
 dtp = ThrottledDTPHandler
-dtp.read_limit = 1024 * 1024
+dtp.write_limit = 1024 * 1024
 handler = FTPHandler
 handler.authorizer = authorizer
 handler.dtp_handler = dtp

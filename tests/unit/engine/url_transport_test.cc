@@ -107,7 +107,7 @@ TEST_F(UrlTransportTest, HttpsWorksWithThePrivateAuthorityItIsToldAboutAndNeverF
 
 TEST_F(UrlTransportTest, FtpDownloadsInSegmentsAndResumesWithRest) {
   TempDir served;
-  const size_t size = 12 << 20;
+  const size_t size = 32 << 20;
   WriteFile(served / "data.bin", Pattern(0, size));
   FixtureServer ftp(ENGINE_FIXTURE_DIR "/fixture_ftp_server.py", {served.path()}, "/usr/bin/python3");
   ASSERT_GT(ftp.port(), 0) << "the FTP fixture needs python3-pyftpdlib";
