@@ -34,11 +34,13 @@ const char* ProtocolOf(const std::string& url) {
 
 }  // namespace
 
-Connection::Connection(UrlJob& job, int id, RateLimiter& limiter) : m_job(job), m_id(id), m_limiter(limiter) {}
+Connection::Connection(UrlJob& job, int id, RateLimiter& limiter) : m_job(job), m_id(id), m_limiter(limiter) {
+  m_limiter.Opened();
+}
 
 Connection::~Connection() {
+  m_limiter.Closed(m_easy);
   if (m_easy != nullptr) {
-    m_limiter.Forget(m_easy);
     if (m_multi != nullptr) curl_multi_remove_handle(m_multi, m_easy);
     curl_easy_cleanup(m_easy);
   }

@@ -7,6 +7,8 @@ namespace veltro_engine {
 namespace {
 constexpr long kUnlimitedBuffer = 512 * 1024;
 constexpr long kSmallestBuffer = 16 * 1024;
+// What the receive buffers of all connections together may take.
+constexpr long kAllBuffers = 64L * 1024 * 1024;
 }
 
 void RateLimiter::SetLimit(int64_t bytesPerSecond, Clock::time_point now, int64_t otherTotal) {
@@ -83,13 +85,15 @@ void RateLimiter::Refill(Clock::time_point now, int64_t otherTotal) {
   m_paused.swap(waiting);
 }
 
-void RateLimiter::Forget(CURL* easy) {
+void RateLimiter::Closed(CURL* easy) {
+  --m_connections;
   m_paused.erase(std::remove(m_paused.begin(), m_paused.end(), easy), m_paused.end());
 }
 
 long RateLimiter::BufferSizeForNewConnection() const {
-  if (!Limited()) return kUnlimitedBuffer;
-  return std::max(kSmallestBuffer, std::min(kUnlimitedBuffer, static_cast<long>(m_limit / 64)));
+  long size = std::min(kUnlimitedBuffer, kAllBuffers / (m_connections + 1));
+  if (Limited()) size = std::min(size, static_cast<long>(m_limit / 64));
+  return std::max(kSmallestBuffer, size);
 }
 
 }  // namespace veltro_engine

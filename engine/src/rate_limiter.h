@@ -38,10 +38,11 @@ class RateLimiter {
   // session's share (`otherTotal`: its received-byte count now), and
   // resumes paused connections while tokens are left.
   void Refill(Clock::time_point now, int64_t otherTotal);
-  // A connection goes away: never resume it.
-  void Forget(CURL* easy);
+  // Connections come and go (a paused one is never resumed after Closed).
+  void Opened() { ++m_connections; }
+  void Closed(CURL* easy);
   // The receive buffer a new connection should use: small blocks under a
-  // limit keep the sum smooth.
+  // limit keep the sum smooth, and many connections share 64 MiB.
   long BufferSizeForNewConnection() const;
 
  private:
@@ -57,6 +58,7 @@ class RateLimiter {
   double m_otherRate = 0;
   double m_otherCharged = 0;
   std::vector<CURL*> m_paused;
+  long m_connections = 0;
 };
 
 }  // namespace veltro_engine
