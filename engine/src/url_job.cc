@@ -23,7 +23,11 @@ constexpr uint64_t kMinimumSegment = 1u << 20;
 constexpr int kMaxRedirects = 10;
 constexpr int kMaxRestarts = 2;
 constexpr int kMaxFailures = 3;
+// The state record is saved when a second has passed or this many new bytes
+// were written, whichever comes first, so a killed process re-fetches at
+// most about a second of a slow transfer and a few dozen MiB of a fast one.
 constexpr auto kStateSaveInterval = std::chrono::seconds(1);
+constexpr uint64_t kStateSaveBytes = 32u << 20;
 
 // Scheme, host and port of a URL ("" when libcurl cannot parse it).
 std::string OriginOf(const std::string& url) {
@@ -448,7 +452,8 @@ void UrlJob::Tick(Clock::time_point now) {
   if (!m_part) return;
   m_downloaded = m_part->BytesWritten();
   m_speed.Sample(m_downloaded, now);
-  if (m_downloaded != m_savedBytes && now - m_lastSave >= kStateSaveInterval) {
+  if (m_downloaded != m_savedBytes &&
+      (now - m_lastSave >= kStateSaveInterval || m_downloaded >= m_savedBytes + kStateSaveBytes)) {
     m_part->SaveState(false);
     m_savedBytes = m_downloaded;
     m_lastSave = now;
@@ -457,8 +462,12 @@ void UrlJob::Tick(Clock::time_point now) {
 
 void UrlJob::Finish() {
   DropConnections();
+  const auto flushStart = Clock::now();
   const int committed = m_part->Commit();
   if (committed != QV_OK) return Fail(committed);
+  VELTRO_LOG(kLogSource, "task %llu complete: %llu bytes, flushed and renamed in %lld ms",
+             static_cast<unsigned long long>(m_handle), static_cast<unsigned long long>(m_part->BytesWritten()),
+             static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - flushStart).count()));
   m_downloaded = m_part->BytesWritten();
   m_fileSize = static_cast<int64_t>(m_downloaded);
   m_part.reset();
