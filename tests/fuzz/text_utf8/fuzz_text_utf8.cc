@@ -157,7 +157,13 @@ void FuzzTranscode(const std::string& bytes, const std::wstring& raw) {
   Check(ansi.size() == from_ansi.size() && StartsWith(bytes, ansi));
   Unicode_to_ANSI(raw.data(), Length(raw), ansi);
   ANSI_to_Unicode(ansi.data(), Length(ansi), from_ansi);
-  Check(StartsWith(raw, from_ansi));
+  // iconv leaves out the invisible language tags (U+E0000 to U+E007F) when
+  // it writes an 8-bit code page, so they are not expected back.
+  std::wstring untagged;
+  for (wchar_t c : raw) {
+    if (static_cast<std::uint32_t>(c) < 0xE0000 || static_cast<std::uint32_t>(c) > 0xE007F) untagged += c;
+  }
+  Check(StartsWith(untagged, from_ansi));
 }
 
 std::size_t SequenceLength(unsigned char lead) {
