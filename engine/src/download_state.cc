@@ -18,10 +18,14 @@ void AddField(std::string* text, const char* key, const std::string& value) {
 
 bool ParseTotal(const std::string& text, int64_t* out) {
   if (text.empty() || text.size() > 19) return false;
+  // A record is hostile until checked: 19 digits may still exceed int64_t.
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
   int64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+    const int digit = c - '0';
+    if (value > (kMax - digit) / 10) return false;
+    value = value * 10 + digit;
   }
   *out = value;
   return true;

@@ -55,6 +55,8 @@ TEST(DownloadStateTest, RoundTripAndRejects) {
       "veltro-download-state 1\nurl=x\ntotal=-1\n",
       "veltro-download-state 1\nurl=x\ntotal=10\ndone=0-5,\n",
       "veltro-download-state 1\nurl=x\nunknown=1\n",
+      "veltro-download-state 1\nurl=x\ntotal=9999999999999999999\n",  // past int64_t
+      "veltro-download-state 1\nurl=x\ntotal=10\ndone=0-99999999999999999999\n",
   };
   for (const char* text : bad) EXPECT_FALSE(ParseDownloadState(text, &parsed)) << text;
 }
