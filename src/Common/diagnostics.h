@@ -19,7 +19,9 @@
 //
 // Where a message has a fixed source path, line and function (the log format
 // other tools read), call WriteDiagnostic with those values; elsewhere use
-// VELTRO_LOG, which fills in the caller's line and function.
+// VELTRO_LOG, which fills in the caller's line and function.  Text that may
+// carry a secret (cookies, passwords, credential headers) is masked by the
+// caller first (secret_mask.h).
 #pragma once
 
 namespace veltro {
