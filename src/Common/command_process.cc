@@ -38,7 +38,8 @@ void CommandProcessor::StartWorker() {
     }
   }
   // The ended worker has done its last locked step; what it still does
-  // (telling the loop it ended) never waits for this thread.
+  // (answering its last command, telling the loop it ended) never waits
+  // for this thread.
   if (joinEnded) uv_thread_join(&ended);
   if (started) m_callbacks->WorkerStarted();
 }
@@ -133,18 +134,24 @@ void CommandProcessor::ThreadProc() {
     }
 
     FailurePolicy policy = command->OnExecute() ? FailurePolicy::kContinue : OnCommandFailed();
+    if (policy == FailurePolicy::kContinue) {
+      PostCallback(command, kCommandExecuted);
+      continue;
+    }
+    // The worker gives up its place before its last command is answered: a
+    // restart that the answer (or the crash notification) brings about then
+    // finds no worker and starts a new one.
+    GiveUpPlace();
     // A pending crash notification keeps the loop up until it is delivered,
     // so it is marked before the command can be delivered.
     if (policy == FailurePolicy::kEndAndNotifyCrash) m_callbacks->SetCrashPending(true);
     PostCallback(command, kCommandExecuted);
-    if (policy == FailurePolicy::kContinue) continue;
-    // The worker is gone before the notification runs, so a restart from
-    // the crash handler starts a new one.
-    EndWorker();
+    m_callbacks->WorkerEnded();
     if (policy == FailurePolicy::kEndAndNotifyCrash) m_callbacks->SignalCrash();
     return;
   }
-  EndWorker();
+  GiveUpPlace();
+  m_callbacks->WorkerEnded();
 }
 
 bool CommandProcessor::SpinForPush() {
@@ -160,22 +167,18 @@ bool CommandProcessor::SpinForPush() {
   return m_pushCount.load(std::memory_order_acquire) != before;
 }
 
-void CommandProcessor::EndWorker() {
-  if (RestartsAfterEnd()) {
-    veltro::UvWriteLock lock(m_queueLock);
-    // Unless ShutdownForExit() has already taken the handle to join it, the
-    // worker makes room for a new one and leaves its handle to be joined by
-    // the next StartWorker() or by ShutdownForExit().
-    if (m_threadRunning) {
-      m_endedThread = m_thread;
-      m_hasEndedThread = true;
-      m_threadRunning = false;
-      m_thread = uv_thread_t{};
-    }
+void CommandProcessor::GiveUpPlace() {
+  if (!RestartsAfterEnd()) return;
+  veltro::UvWriteLock lock(m_queueLock);
+  // Unless ShutdownForExit() has already taken the handle to join it, the
+  // worker makes room for a new one and leaves its handle to be joined by
+  // the next StartWorker() or by ShutdownForExit().
+  if (m_threadRunning) {
+    m_endedThread = m_thread;
+    m_hasEndedThread = true;
+    m_threadRunning = false;
+    m_thread = uv_thread_t{};
   }
-  // Last: once the loop has seen this, what stays queued no longer holds
-  // the loop open.
-  m_callbacks->WorkerEnded();
 }
 
 void CommandProcessor::ShutdownForExit() {

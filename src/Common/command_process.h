@@ -79,7 +79,9 @@ class CommandProcessor {
  private:
   static void ThreadEntry(void* self);
   void ThreadProc() EXCLUDES(m_queueLock);
-  void EndWorker() EXCLUDES(m_queueLock);
+  // The worker's last locked step: for a pipeline that restarts, hands the
+  // running worker's handle over to be joined (see the class comment).
+  void GiveUpPlace() EXCLUDES(m_queueLock);
 
   // Waits up to kSpinMicroseconds, without sleeping, for a push.  Worker.
   bool SpinForPush();

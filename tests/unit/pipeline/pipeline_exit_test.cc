@@ -43,15 +43,15 @@ TEST(PipelineExitDeathTest, ExitWhileTheWorkerIsQuittingRunningOrEndedJoinsItOnc
 TEST(PipelineExit, ARestartJoinsTheWorkerThatEndedOnItsOwn) {
   TestProcessor* processor = TestProcessor::Create(/*restartsAfterEnd=*/true);
   DeliveryLog log;
-  for (int round = 0; round < 50; ++round) {
+  for (int round = 0; round < 200; ++round) {
     processor->PushCommand(new TestCommand(&log, round, kFatalEngineStatus));
     RunLoopUntilIdle();  // the worker has ended
     processor->StartWorker();
   }
   processor->PushCommand(new TestCommand(&log, 99));
   RunLoopUntilIdle();
-  EXPECT_EQ(log.executed.load(), 51);
-  ASSERT_EQ(log.deliveries.size(), 51u);
+  EXPECT_EQ(log.executed.load(), 201);
+  ASSERT_EQ(log.deliveries.size(), 201u);
   EXPECT_EQ(log.deliveries.back().id, 99);
   processor->ShutdownForExit();
 }
