@@ -39,7 +39,22 @@ test('process.exit with auxiliary commands still queued', () => {
   assertCleanExit(r, 'process.exit');
 });
 
-test('exit while storage writes are queued and running', () => {
+// Reads the task list of `db` back through the kernel in a fresh process.
+function storedTasks(db) {
+  const r = runScript(
+    "const k = require('.').kernel;" +
+    "k.initDataBase(" + JSON.stringify(db) + ", function () {" +
+    "  k.loadTaskBase(function (tasks) {" +
+    "    process.stderr.write('TASKS ' + JSON.stringify(tasks.map(function (t) { return [t.taskId, t.taskName]; })) + '\\n');" +
+    "  });" +
+    "});", { timeout: 30000 });
+  assertCleanExit(r, 'reading the database back');
+  const m = /TASKS (.*)\n/.exec(r.stderr);
+  assert.ok(m, r.stderr);
+  return JSON.parse(m[1]);
+}
+
+test('exit while storage writes are queued and running keeps every write that executed', () => {
   const db = tempDatabasePath('exit.db');
   const r = runScript(
     "const k = require('.').kernel;" +
@@ -47,6 +62,14 @@ test('exit while storage writes are queued and running', () => {
     "for (let i = 1; i <= 5000; i++) k.insertTaskBase({ taskId: i, taskName: 'task ' + i, url: 'http://127.0.0.1/' + i });" +
     "setTimeout(function () { process.exit(0); }, 5);", { timeout: 60000 });
   assertCleanExit(r, 'exit during writes');
+  // Each insert the storage worker finished wrote its "leave" line; the
+  // worker runs them in push order, and exit discards the rest unexecuted.
+  const executed = r.lines.filter((l) => l.source === '../src/Storage/storage_manager' &&
+    l.func === 'CreateTaskBase' && l.message === 'leave').length;
+  const stored = storedTasks(db);
+  assert.strictEqual(stored.length, executed, 'every executed write is stored, nothing else');
+  stored.sort((a, b) => a[0] - b[0]);
+  stored.forEach((task, i) => assert.deepStrictEqual(task, [i + 1, 'task ' + (i + 1)]));
 });
 
 test('natural end after the database and the download service were used', () => {
