@@ -16,6 +16,7 @@
 #include "http_header_store.h"
 #include "link_names.h"
 #include "qv_veltro_sdk.h"
+#include "text/utf8_prefix.h"
 #include "transfer_errors.h"
 
 using veltro_engine::EngineCore;
@@ -211,8 +212,7 @@ QV_API int QVGetFileNameFromUrl(const char* url, uint32_t length, char* output, 
   }
   const std::string name = veltro_engine::FileNameForUrl(text);
   if (name.empty()) return QV_ERR_INVALID_PARAM;
-  size_t cut = std::min<size_t>(name.size(), outputSize - 1);
-  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  const size_t cut = qv::text::utf8_prefix_length(name.data(), name.size(), outputSize - 1);
   std::memcpy(output, name.data(), cut);
   output[cut] = '\0';
   return QV_OK;

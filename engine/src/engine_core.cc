@@ -55,11 +55,7 @@ TorrentSession& EngineCore::Torrents() {
 
 int EngineCore::CreateUrlTask(const TAG_QV_P2SP_TASK_PARAM& param, uint64_t handle) {
   std::unique_ptr<Task> task(new Task(TaskKind::kUrl, handle));
-  task->url = Text(param.url);
-  if (IsPrivateLink(task->url)) {
-    const std::string inner = DecodePrivateLink(task->url);
-    if (!inner.empty()) task->url = inner;
-  }
+  task->url = Text(param.url);  // the kernel decoded a private link already
   if (task->url.empty()) return QV_ERR_INVALID_PARAM;
   task->referrer = Text(param.referrer);
   task->cookies = Text(param.cookies);

@@ -8,13 +8,7 @@
 
 namespace veltro_engine {
 
-namespace {
-constexpr char kPrivateScheme[] = "veltro://";
-}
-
-bool IsPrivateLink(const std::string& url) {
-  return url.compare(0, std::strlen(kPrivateScheme), kPrivateScheme) == 0;
-}
+bool IsPrivateLink(const std::string& url) { return veltro_url_t<char>::is_private_link(url); }
 
 std::string DecodePrivateLink(const std::string& link) {
   return veltro_url_t<char>::decode(link.c_str());

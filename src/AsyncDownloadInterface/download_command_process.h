@@ -14,6 +14,11 @@
 
 #include "../Common/diagnostics.h"
 #include "../Common/pipeline_singleton.h"
+#include "qv_veltro_sdk.h"
+
+// The source path the log format gives every line of the download commands
+// (their execution trace, creation summaries and task lookups).
+constexpr const char kDownloadCommandLogSource[] = "../src/AsyncDownloadInterface/download_command_process";
 
 // Ids of the service start and stop commands (Command_AQVDL_Init and
 // Command_AQVDL_Uninit, download_service_commands.h).
@@ -29,15 +34,13 @@ template <int N>
 class AQVDLCommand : public PipelineCommand<N> {
  public:
   bool OnExecute() override {
-    veltro::WriteDiagnostic("../src/AsyncDownloadInterface/download_command_process", 129,
-                            "OnExecute", "%d", N);
+    veltro::WriteDiagnostic(kDownloadCommandLogSource, 129, "OnExecute", "%d", N);
     this->m_nResult = this->DoExecute();
-    veltro::WriteDiagnostic("../src/AsyncDownloadInterface/download_command_process", 131,
-                            "OnExecute", "~ %d", N);
+    veltro::WriteDiagnostic(kDownloadCommandLogSource, 131, "OnExecute", "~ %d", N);
     if (N == kEngineStartCommandId || N == kEngineStopCommandId) {
       NoteEngineRunning(N == kEngineStartCommandId && this->m_nResult == 0);
     }
-    return this->m_nResult != kFatalEngineStatus;
+    return this->m_nResult != QV_ERR_FATAL;
   }
 };
 

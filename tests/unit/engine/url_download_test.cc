@@ -223,7 +223,7 @@ TEST_F(UrlDownloadTest, NamesFileFromThePrivateLinksInnerUrlWhenNoNameIsGiven) {
   ASSERT_EQ(QVGetFileNameFromUrl(link.data(), static_cast<uint32_t>(link.size()), name, sizeof name), QV_OK);
   EXPECT_STREQ(name, "from-link.bin");
 
-  const uint64_t task = Create(link, "");
+  const uint64_t task = Create(decoded, "");
   ASSERT_EQ(Download(task).status, QV_TASK_STATUS_COMPLETE);
   EXPECT_TRUE(ReadFile(m_dir / "from-link.bin") == Pattern(0, 3000));
 }
