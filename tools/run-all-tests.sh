@@ -54,7 +54,7 @@ fi
 stage "the pipeline compiled for arm64 (syntax only)"
 arm64_ok=1
 for source in src/Common/*.cc; do
-  clang++ --target=aarch64-linux-gnu -std=c++17 -fsyntax-only -Wall -Wextra -Werror -Isrc "$source" || arm64_ok=0
+  clang++ --target=aarch64-linux-gnu -std=c++17 -fsyntax-only -Wall -Wextra -Werror -Isrc -Iengine/include "$source" || arm64_ok=0
 done
 ((arm64_ok)) && echo "arm64: src/Common compiles" || failed+=("arm64")
 
