@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <libtorrent/alert_types.hpp>
+#include <libtorrent/ip_filter.hpp>
 #include <libtorrent/magnet_uri.hpp>
 #include <libtorrent/read_resume_data.hpp>
 #include <libtorrent/session.hpp>
@@ -313,6 +314,15 @@ void TorrentSession::SetRateLimits(int64_t download, int64_t upload) {
   pack.set_int(lt::settings_pack::download_rate_limit, limit(download));
   pack.set_int(lt::settings_pack::upload_rate_limit, limit(upload));
   m_session->apply_settings(std::move(pack));
+  // The limit is the user's for every peer: libtorrent's default puts peers
+  // on local and loopback addresses in an unlimited class of their own.  A
+  // peer's class is fixed when it connects, so this holds from the
+  // session's first limit call (made when the session is created) on.
+  const std::uint32_t global = 1u << static_cast<std::uint32_t>(lt::session::global_peer_class_id);
+  lt::ip_filter classes;
+  classes.add_rule(lt::make_address("0.0.0.0"), lt::make_address("255.255.255.255"), global);
+  classes.add_rule(lt::make_address("::"), lt::make_address("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"), global);
+  m_session->set_peer_class_filter(classes);
 }
 
 void TorrentSession::SaveMetadata(TorrentTask& task) {
@@ -327,7 +337,7 @@ void TorrentSession::SaveMetadata(TorrentTask& task) {
   const std::string path = task.torrentDirectory.empty()
                                ? task.torrentName
                                : task.torrentDirectory + "/" + task.torrentName;
-  const int status = WriteFileAtomically(path, file);
+  const int status = WriteNewFileAtomically(path, file);
   if (status != QV_OK) {
     task.errorCode = status;
   } else {
@@ -337,6 +347,30 @@ void TorrentSession::SaveMetadata(TorrentTask& task) {
 }
 
 int TorrentSession::ListenPort() const { return m_session->listen_port(); }
+
+int64_t TorrentSession::DownloadRate() const {
+  int64_t rate = 0;
+  for (const TorrentTask* task : m_tasks) {
+    if (task->handle.is_valid()) rate += task->handle.status({}).download_rate;
+  }
+  return rate;
+}
+
+int64_t TorrentSession::TotalDownloaded() const {
+  int64_t total = 0;
+  for (const TorrentTask* task : m_tasks) {
+    if (task->handle.is_valid()) total += task->handle.status({}).total_download;
+  }
+  return total;
+}
+
+int64_t TorrentSession::UploadRate() const {
+  int64_t rate = 0;
+  for (const TorrentTask* task : m_tasks) {
+    if (task->handle.is_valid()) rate += task->handle.status({}).upload_rate;
+  }
+  return rate;
+}
 
 void TorrentSession::ProcessAlerts() {
   std::vector<lt::alert*> alerts;

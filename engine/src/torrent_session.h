@@ -54,6 +54,14 @@ class TorrentSession {
   void SaveResumeDataBeforeClose();
   int ListenPort() const;
 
+  // Bytes per second the session receives and sends now (payload and
+  // protocol), summed over its torrents.
+  int64_t DownloadRate() const;
+  int64_t UploadRate() const;
+  // Bytes (payload and protocol) the session's torrents received so far; it
+  // drops when a torrent leaves the session.
+  int64_t TotalDownloaded() const;
+
  private:
   std::string ResumePathFor(const TorrentTask& task) const;
   void RequestResumeData(TorrentTask& task);

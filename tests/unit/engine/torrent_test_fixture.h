@@ -96,6 +96,25 @@ class TorrentTest : public ::testing::Test {
     return task;
   }
 
+  // Starts a magnet task for the fixture's torrent that names the seeder as
+  // its peer and saves the torrent as `name` in the download folder; returns
+  // the task and its record once it completed or failed.
+  std::pair<uint64_t, TAG_QV_TASK_INFO_EX> FetchThroughMagnet(const std::string& name) {
+    const std::string link = "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&x.pe=127.0.0.1:" +
+                             std::to_string(SeederPort());
+    TAG_QV_MAGNET_TASK_PARAM param{};
+    param.magnetLink = Str(link);
+    param.torrentDirectory = Str(m_downloadDir.path());
+    param.torrentName = Str(name);
+    uint64_t task = 0;
+    EXPECT_EQ(QVCreateBtMagnetTask(&param, &task), QV_OK);
+    EXPECT_EQ(QVStartTask(task), QV_OK);
+    const TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) {
+      return i.status == QV_TASK_STATUS_COMPLETE || i.status == QV_TASK_STATUS_FAILED;
+    });
+    return {task, info};
+  }
+
   std::string ResumePath() const {
     return m_downloadDir / ("config/torrent-resume/" + m_infoHash + ".resume");
   }
