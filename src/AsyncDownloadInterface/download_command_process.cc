@@ -1,27 +1,36 @@
 #include "download_command_process.h"
 
-DownloadCallback* DownloadCallback::GetInstance() {
-  static DownloadCallback* instance = new DownloadCallback();
-  return instance;
+#include <atomic>
+
+#include "qv_veltro_sdk.h"
+
+namespace {
+
+std::atomic<bool> g_engineRunning{false};
+
+// Exit step: the workers have stopped, so nothing else calls the engine.
+void StopEngineAtExit() {
+  if (g_engineRunning.exchange(false)) QVUnInit();
+}
+
+}  // namespace
+
+void NoteEngineRunning(bool running) {
+  g_engineRunning = running;
+  // Registered anew at every start: the exit road then runs before whatever
+  // the engine's libraries registered for exit while starting (their
+  // cleanup must come after the engine has stopped).
+  if (running) RegisterExitStep(StopEngineAtExit);
 }
 
 void DownloadCallback::InitAsync() {
-  BindHandle(&m_asyncExecuted, &DownloadCallback::AsyncResultExecutedCallback);
-  BindHandle(&m_asyncRemoved, &DownloadCallback::AsyncResultRemovedCallback);
+  CallbackProcessor::InitAsync();
   BindHandle(&m_asyncCrash, &DownloadCallback::AsyncCrashCallback);
 }
 
 void DownloadCallback::SetCrashHandler(DownloadCrashHandler handler, void* userData) {
   m_crashHandler = handler;
   m_crashUserData = userData;
-}
-
-void DownloadCallback::AsyncResultExecutedCallback(uv_async_t* handle) {
-  static_cast<DownloadCallback*>(handle->data)->DeliverExecuted();
-}
-
-void DownloadCallback::AsyncResultRemovedCallback(uv_async_t* handle) {
-  static_cast<DownloadCallback*>(handle->data)->DeliverRemoved();
 }
 
 void DownloadCallback::AsyncCrashCallback(uv_async_t* handle) {
@@ -32,21 +41,6 @@ void DownloadCallback::AsyncCrashCallback(uv_async_t* handle) {
   self->SetCrashPending(false);
   if (self->m_crashHandler != nullptr) self->m_crashHandler(0, self->m_crashUserData);
   self->UpdateLoopReference();
-}
-
-AQVDLCommandProcessor::AQVDLCommandProcessor()
-    : CommandProcessor("../src/AsyncDownloadInterface/../Common/command_process",
-                       DownloadCallback::GetInstance()) {}
-
-AQVDLCommandProcessor* AQVDLCommandProcessor::GetInstance() {
-  static AQVDLCommandProcessor* instance = [] {
-    DownloadCallback::GetInstance()->InitAsync();
-    auto* processor = new AQVDLCommandProcessor();
-    RegisterPipelineForExit(processor);
-    processor->StartWorker();
-    return processor;
-  }();
-  return instance;
 }
 
 int AQVDL_StartProcessThread() {

@@ -5,45 +5,57 @@
 // the worker; the loop thread then runs the registered crash handler, and
 // AQVDL_StartProcessThread() starts a new worker when the service restarts.
 // GetInstance() of the processor must first be called on the loop thread.
+//
+// While the engine runs (from a successful start command to a stop command)
+// the pipeline keeps an exit step registered (pipeline_exit.h): at process
+// exit, once the worker has stopped, the engine is stopped with QVUnInit so
+// that it saves torrent resume data and no engine thread outlives the exit.
 #pragma once
 
-#include "../Common/callback_process.h"
-#include "../Common/command_process.h"
 #include "../Common/diagnostics.h"
+#include "../Common/pipeline_singleton.h"
 #include "qv_veltro_sdk.h"
 
 // The source path the log format gives every line of the download commands
 // (their execution trace, creation summaries and task lookups).
 constexpr const char kDownloadCommandLogSource[] = "../src/AsyncDownloadInterface/download_command_process";
 
+// Ids of the service start and stop commands (Command_AQVDL_Init and
+// Command_AQVDL_Uninit, download_service_commands.h).
+constexpr int kEngineStartCommandId = 2;
+constexpr int kEngineStopCommandId = 3;
+
+// Records that the engine runs (a start that succeeded) or not (a stop).
+// Download worker.
+void NoteEngineRunning(bool running);
+
 // Base of every download command; N is its command id.
 template <int N>
-class AQVDLCommand : public Command {
+class AQVDLCommand : public PipelineCommand<N> {
  public:
-  int GetCommandID() const override { return N; }
-
   bool OnExecute() override {
     veltro::WriteDiagnostic(kDownloadCommandLogSource, 129, "OnExecute", "%d", N);
-    m_nResult = DoExecute();
+    this->m_nResult = this->DoExecute();
     veltro::WriteDiagnostic(kDownloadCommandLogSource, 131, "OnExecute", "~ %d", N);
-    return m_nResult != QV_ERR_FATAL;
+    if (N == kEngineStartCommandId || N == kEngineStopCommandId) {
+      NoteEngineRunning(N == kEngineStartCommandId && this->m_nResult == 0);
+    }
+    return this->m_nResult != QV_ERR_FATAL;
   }
 };
 
 using DownloadCrashHandler = int (*)(int, void*);
 
 // Delivers download commands on the loop thread and runs the crash handler.
-class DownloadCallback : public CallbackProcessor {
+class DownloadCallback : public PipelineCallbacks<DownloadCallback> {
  public:
-  static DownloadCallback* GetInstance();
-
+  // Binds the executed and removed handles (AsyncResultExecutedCallback and
+  // AsyncResultRemovedCallback are CallbackProcessor's handlers) and the
+  // crash handle.
   void InitAsync() override;
   void SetCrashHandler(DownloadCrashHandler handler, void* userData);
 
  private:
-  DownloadCallback() = default;
-  static void AsyncResultExecutedCallback(uv_async_t* handle);
-  static void AsyncResultRemovedCallback(uv_async_t* handle);
   static void AsyncCrashCallback(uv_async_t* handle);
 
   // Written on the loop thread before the first command; read there too.
@@ -52,16 +64,14 @@ class DownloadCallback : public CallbackProcessor {
 };
 
 // Owns the download queue and worker.
-class AQVDLCommandProcessor : public CommandProcessor {
- public:
-  static AQVDLCommandProcessor* GetInstance();
-
+class AQVDLCommandProcessor : public PipelineProcessor<AQVDLCommandProcessor, DownloadCallback> {
  protected:
   FailurePolicy OnCommandFailed() override { return FailurePolicy::kEndAndNotifyCrash; }
-  bool ClearsThreadHandleOnEnd() const override { return true; }
+  bool RestartsAfterEnd() const override { return true; }
 
  private:
-  AQVDLCommandProcessor();
+  friend class PipelineProcessor<AQVDLCommandProcessor, DownloadCallback>;
+  AQVDLCommandProcessor() : PipelineProcessor("../src/AsyncDownloadInterface/../Common/command_process") {}
 };
 
 // Makes sure the download processor exists and has a running worker.

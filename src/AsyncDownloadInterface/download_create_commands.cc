@@ -1,5 +1,6 @@
 #include "download_create_commands.h"
 
+#include "Common/secret_mask.h"
 #include "qvdl_interface.h"
 #include "qvdl_translate.h"
 #include "task_manager.h"
@@ -28,8 +29,10 @@ int Command_AQVDL_CreateP2spTask::DoExecute() {
   veltro::WriteDiagnostic(kDownloadCommandLogSource, 528, "DoExecute",
                           "QV_CreateP2spTask nResult:%d m_strUrl:%s, m_strRefUrl:%s, m_strCookies:%s, "
                           "m_strPath:%s, m_strName:%s, nTaskId:%lld, m_nTaskID:%d",
-                          result, m_strUrl.c_str(), m_strRefUrl.c_str(), m_strCookies.c_str(),
-                          m_strPath.c_str(), m_strName.c_str(), static_cast<long long>(handle),
+                          result, veltro::MaskUrlPassword(m_strUrl).c_str(),
+                          veltro::MaskUrlPassword(m_strRefUrl).c_str(),
+                          veltro::MaskCookieValues(m_strCookies).c_str(), m_strPath.c_str(),
+                          m_strName.c_str(), static_cast<long long>(handle),
                           static_cast<int>(m_nTaskID));
   return RecordCreation(result, m_nTaskID, handle);
 }

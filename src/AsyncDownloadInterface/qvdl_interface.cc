@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Common/diagnostics.h"
+#include "Common/secret_mask.h"
 #include "qvdl_translate.h"
 #include "torrent_info_buffer.h"
 #include "url/private_link.h"
@@ -49,7 +50,8 @@ int QV_CreateP2spTask(const std::string& url, const std::string& referrer,
     decoded.back() = '\0';
     engineUrl.assign(decoded.data());
   }
-  veltro::WriteDiagnostic(kInterfaceLogSource, 243, "QV_CreateP2spTask", "%s", decoded.data());
+  veltro::WriteDiagnostic(kInterfaceLogSource, 243, "QV_CreateP2spTask", "%s",
+                          veltro::MaskUrlPassword(decoded.data()).c_str());
 
   param.url = Text(engineUrl);
   param.referrer = Text(referrer);

@@ -3,42 +3,22 @@
 // the processor must first be called on the loop thread.
 #pragma once
 
-#include "../Common/callback_process.h"
-#include "../Common/command_process.h"
+#include "../Common/pipeline_singleton.h"
 
 // Base of every auxiliary command; N is its command id.
 template <int N>
-class OperateCommand : public Command {
- public:
-  int GetCommandID() const override { return N; }
-
-  bool OnExecute() override {
-    m_nResult = DoExecute();
-    return m_nResult != kFatalEngineStatus;
-  }
-};
+class OperateCommand : public PipelineCommand<N> {};
 
 // Delivers auxiliary commands on the loop thread.
-class OperateCallbackProcessor : public CallbackProcessor {
- public:
-  static OperateCallbackProcessor* GetInstance();
-  void InitAsync() override;
-
- private:
-  OperateCallbackProcessor() = default;
-  static void AsyncOperateExecutedCallback(uv_async_t* handle);
-  static void AsyncOperateRemovedCallback(uv_async_t* handle);
-};
+class OperateCallbackProcessor : public PipelineCallbacks<OperateCallbackProcessor> {};
 
 // Owns the auxiliary queue and worker.  It has no failure handler: a failed
 // command ends the worker.
-class OperateCommandProcessor : public CommandProcessor {
- public:
-  static OperateCommandProcessor* GetInstance();
-
+class OperateCommandProcessor : public PipelineProcessor<OperateCommandProcessor, OperateCallbackProcessor> {
  protected:
   FailurePolicy OnCommandFailed() override { return FailurePolicy::kEnd; }
 
  private:
-  OperateCommandProcessor();
+  friend class PipelineProcessor<OperateCommandProcessor, OperateCallbackProcessor>;
+  OperateCommandProcessor() : PipelineProcessor("../src/AsyncOperate/./../Common/command_process") {}
 };

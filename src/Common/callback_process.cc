@@ -1,13 +1,16 @@
 #include "callback_process.h"
 
-CallbackProcessor::CallbackProcessor() {
-  uv_rwlock_init(&m_listLock);
-  uv_mutex_init(&m_wakeLock);
+void CallbackProcessor::InitAsync() {
+  BindHandle(&m_asyncExecuted, &CallbackProcessor::ExecutedHandler);
+  BindHandle(&m_asyncRemoved, &CallbackProcessor::RemovedHandler);
 }
 
-CallbackProcessor::~CallbackProcessor() {
-  uv_mutex_destroy(&m_wakeLock);
-  uv_rwlock_destroy(&m_listLock);
+void CallbackProcessor::ExecutedHandler(uv_async_t* handle) {
+  static_cast<CallbackProcessor*>(handle->data)->DeliverExecuted();
+}
+
+void CallbackProcessor::RemovedHandler(uv_async_t* handle) {
+  static_cast<CallbackProcessor*>(handle->data)->DeliverRemoved();
 }
 
 void CallbackProcessor::BindHandle(uv_async_t* handle, uv_async_cb handler) {
@@ -20,9 +23,10 @@ void CallbackProcessor::BindHandle(uv_async_t* handle, uv_async_cb handler) {
 void CallbackProcessor::Post(Command* command, int kind) {
   if (kind != kCommandExecuted && kind != kCommandRemoved) return;
   if (kind == kCommandRemoved) ++m_pendingRemovals;
-  uv_rwlock_wrlock(&m_listLock);
-  (kind == kCommandExecuted ? m_executedList : m_removedList).push_back(command);
-  uv_rwlock_wrunlock(&m_listLock);
+  {
+    veltro::UvWriteLock lock(m_listLock);
+    (kind == kCommandExecuted ? m_executedList : m_removedList).push_back(command);
+  }
   // The send comes after the list lock is released: the loop thread it wakes
   // takes that lock at once and would otherwise have to wait for it.
   Wake(kind == kCommandExecuted ? &m_asyncExecuted : &m_asyncRemoved);
@@ -31,22 +35,20 @@ void CallbackProcessor::Post(Command* command, int kind) {
 void CallbackProcessor::Wake(uv_async_t* handle) {
   // Once StopWaking() returns, no send starts: the loop may be gone.  Only
   // StopWaking() competes for this lock, so it costs nothing otherwise.
-  uv_mutex_lock(&m_wakeLock);
+  veltro::UvMutexLock lock(m_wakeLock);
   if (!m_wakingStopped) uv_async_send(handle);
-  uv_mutex_unlock(&m_wakeLock);
 }
 
 void CallbackProcessor::StopWaking() {
-  uv_mutex_lock(&m_wakeLock);
+  veltro::UvMutexLock lock(m_wakeLock);
   m_wakingStopped = true;
-  uv_mutex_unlock(&m_wakeLock);
 }
 
 void CallbackProcessor::DeliverExecuted() {
   // Read the notices first: every command a worker posted before its notice
   // is then in the list this run takes.
   int endedWorkers = m_workerEndNotices.exchange(0);
-  Deliver(m_executedList, kCommandExecuted);
+  Deliver(kCommandExecuted);
   if (endedWorkers > 0) {
     m_liveWorkers -= endedWorkers;
     if (m_liveWorkers < 0) m_liveWorkers = 0;
@@ -54,13 +56,14 @@ void CallbackProcessor::DeliverExecuted() {
   }
 }
 
-void CallbackProcessor::DeliverRemoved() { Deliver(m_removedList, kCommandRemoved); }
+void CallbackProcessor::DeliverRemoved() { Deliver(kCommandRemoved); }
 
-void CallbackProcessor::Deliver(std::list<Command*>& list, int kind) {
+void CallbackProcessor::Deliver(int kind) {
   std::list<Command*> batch;
-  uv_rwlock_wrlock(&m_listLock);
-  batch.swap(list);
-  uv_rwlock_wrunlock(&m_listLock);
+  {
+    veltro::UvWriteLock lock(m_listLock);
+    batch.swap(kind == kCommandExecuted ? m_executedList : m_removedList);
+  }
 
   for (Command* command : batch) {
     if (kind == kCommandRemoved) --m_pendingRemovals;

@@ -17,20 +17,23 @@
 #include <list>
 
 #include "command.h"
+#include "uv_locks.h"
 
 class CallbackProcessor {
  public:
-  CallbackProcessor();
+  CallbackProcessor() = default;
   CallbackProcessor(const CallbackProcessor&) = delete;
   CallbackProcessor& operator=(const CallbackProcessor&) = delete;
-  virtual ~CallbackProcessor();
+  virtual ~CallbackProcessor() = default;
 
-  // Binds the handles this pipeline uses to the default loop.  Loop thread.
-  virtual void InitAsync() = 0;
+  // Binds the handles this pipeline uses to the default loop: the executed
+  // and removed handles with the handlers below; the download pipeline binds
+  // its crash handle too.  Loop thread.
+  virtual void InitAsync();
 
   // Hands a command to the executed (kind 0) or removed (kind 1) list and
   // wakes the loop; other kinds are ignored.  Any thread.
-  void Post(Command* command, int kind);
+  void Post(Command* command, int kind) EXCLUDES(m_listLock);
 
   // In-flight accounting, loop thread only: a pushed command enters, a
   // delivered one leaves.
@@ -58,7 +61,7 @@ class CallbackProcessor {
 
   // After this, Post() still queues but never wakes the loop: used at
   // process exit, when the loop may no longer run.  Any thread.
-  void StopWaking();
+  void StopWaking() EXCLUDES(m_wakeLock);
 
  protected:
   // Binds one handle; the handle starts unref'd.  Loop thread.
@@ -69,20 +72,28 @@ class CallbackProcessor {
   void DeliverRemoved();
 
   // Wakes the loop for `handle` unless StopWaking() was called.
-  void Wake(uv_async_t* handle);
+  void Wake(uv_async_t* handle) EXCLUDES(m_wakeLock);
+
+  // The handlers of the executed and removed handles of every pipeline (the
+  // download pipeline's AsyncResultExecutedCallback and
+  // AsyncResultRemovedCallback, the storage pipeline's AsyncSqlite...,
+  // the auxiliary pipeline's AsyncOperate...).
+  static void ExecutedHandler(uv_async_t* handle);
+  static void RemovedHandler(uv_async_t* handle);
 
   uv_async_t m_asyncExecuted{};
   uv_async_t m_asyncRemoved{};
   uv_async_t m_asyncCrash{};
 
  private:
-  void Deliver(std::list<Command*>& list, int kind);
+  // Swaps out the executed (kind 0) or removed list and delivers it.
+  void Deliver(int kind) EXCLUDES(m_listLock);
 
-  uv_rwlock_t m_listLock;
-  std::list<Command*> m_executedList;  // guarded by m_listLock
-  std::list<Command*> m_removedList;   // guarded by m_listLock
-  uv_mutex_t m_wakeLock;
-  bool m_wakingStopped = false;        // guarded by m_wakeLock
+  veltro::UvRwLock m_listLock;
+  std::list<Command*> m_executedList GUARDED_BY(m_listLock);
+  std::list<Command*> m_removedList GUARDED_BY(m_listLock);
+  veltro::UvMutex m_wakeLock;
+  bool m_wakingStopped GUARDED_BY(m_wakeLock) = false;
 
   // Loop thread only.
   bool m_handlesBound = false;

@@ -3,61 +3,69 @@
 #include <pthread.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
-#include <mutex>
-#include <vector>
 
+#include "cpu_relax.h"
 #include "diagnostics.h"
 
 CommandProcessor::CommandProcessor(const char* logSource, CallbackProcessor* callbacks)
     : m_logSource(logSource), m_callbacks(callbacks) {
-  uv_rwlock_init(&m_queueLock);
   uv_sem_init(&m_wakeUp, 0);
 }
 
 // Processors live until process exit; this only runs for processors a test
 // builds itself, after ShutdownForExit().
-CommandProcessor::~CommandProcessor() {
-  uv_sem_destroy(&m_wakeUp);
-  uv_rwlock_destroy(&m_queueLock);
-}
+CommandProcessor::~CommandProcessor() { uv_sem_destroy(&m_wakeUp); }
 
 void CommandProcessor::StartWorker() {
   bool started = false;
-  uv_rwlock_wrlock(&m_queueLock);
-  if (!m_threadStarted && !m_bQuit) {
-    // The lock is held across creation: the new worker's first step takes
-    // it, so it cannot end and clear the handle before it is stored.
-    if (uv_thread_create(&m_thread, &CommandProcessor::ThreadEntry, this) == 0) {
-      m_threadStarted = true;
-      started = true;
+  bool joinEnded = false;
+  uv_thread_t ended{};
+  {
+    veltro::UvWriteLock lock(m_queueLock);
+    if (m_hasEndedThread) {
+      ended = m_endedThread;
+      joinEnded = true;
+      m_hasEndedThread = false;
+    }
+    if (!m_threadRunning && !m_bQuit) {
+      // The lock is held across creation: the new worker's first step takes
+      // it, so it cannot end and hand its handle on before it is stored.
+      if (uv_thread_create(&m_thread, &CommandProcessor::ThreadEntry, this) == 0) {
+        m_threadRunning = true;
+        started = true;
+      }
     }
   }
-  uv_rwlock_wrunlock(&m_queueLock);
+  // The ended worker has done its last locked step; what it still does
+  // (answering its last command, telling the loop it ended) never waits
+  // for this thread.
+  if (joinEnded) uv_thread_join(&ended);
   if (started) m_callbacks->WorkerStarted();
 }
 
 void CommandProcessor::PushCommand(Command* command, bool honourStopPushing) {
   std::list<Command*> rejected;
-  uv_rwlock_wrlock(&m_queueLock);
-  if (honourStopPushing && m_bStopPushing) {
-    rejected.push_back(command);
-    veltro::WriteDiagnostic(m_logSource, 117, "PushCommand", "Stop pushing command! ignore it.");
-  } else if (m_bQuit) {
-    rejected.push_back(command);
-  } else if (command->OnArrange(m_waiting, rejected)) {
-    m_waiting.push_back(command);
-  } else {
-    rejected.push_back(command);
+  bool wakeWorker = false;
+  {
+    veltro::UvWriteLock lock(m_queueLock);
+    if (honourStopPushing && m_bStopPushing) {
+      rejected.push_back(command);
+      veltro::WriteDiagnostic(m_logSource, 117, "PushCommand", "Stop pushing command! ignore it.");
+    } else if (m_bQuit) {
+      rejected.push_back(command);
+    } else if (command->OnArrange(m_waiting, rejected)) {
+      m_waiting.push_back(command);
+    } else {
+      rejected.push_back(command);
+    }
+    // Only a worker that went to sleep needs the semaphore: one that is busy
+    // re-checks the queue before it sleeps.  This keeps a steady stream of
+    // pushes from costing a thread wake-up each.
+    wakeWorker = m_bWorkerIdle;
+    m_bWorkerIdle = false;
+    m_pushCount.fetch_add(1, std::memory_order_release);
   }
-  // Only a worker that went to sleep needs the semaphore: one that is busy
-  // re-checks the queue before it sleeps.  This keeps a steady stream of
-  // pushes from costing a thread wake-up each.
-  bool wakeWorker = m_bWorkerIdle;
-  m_bWorkerIdle = false;
-  m_pushCount.fetch_add(1, std::memory_order_release);
-  uv_rwlock_wrunlock(&m_queueLock);
 
   for (Command* refused : rejected) PostCallback(refused, kCommandRemoved);
   m_callbacks->CommandEntered();  // after the removals, which it counts
@@ -66,26 +74,26 @@ void CommandProcessor::PushCommand(Command* command, bool honourStopPushing) {
 
 void CommandProcessor::StopPushCommand() {
   veltro::WriteDiagnostic("../src/./Storage/../Common/command_process", 79, "StopPushCommand", "enter");
-  uv_rwlock_wrlock(&m_queueLock);
-  m_bStopPushing = true;
-  uv_rwlock_wrunlock(&m_queueLock);
+  {
+    veltro::UvWriteLock lock(m_queueLock);
+    m_bStopPushing = true;
+  }
   uv_sem_post(&m_wakeUp);
   veltro::WriteDiagnostic("../src/./Storage/../Common/command_process", 85, "StopPushCommand", "leave");
 }
 
 void CommandProcessor::ClearWaitingCommands() {
-  uv_rwlock_wrlock(&m_queueLock);
-  for (Command* command : m_waiting) PostCallback(command, kCommandRemoved);
-  m_waiting.clear();
-  uv_rwlock_wrunlock(&m_queueLock);
+  {
+    veltro::UvWriteLock lock(m_queueLock);
+    for (Command* command : m_waiting) PostCallback(command, kCommandRemoved);
+    m_waiting.clear();
+  }
   m_callbacks->UpdateLoopReference();
 }
 
 size_t CommandProcessor::GetWaitingCommandSize() {
-  uv_rwlock_wrlock(&m_queueLock);
-  size_t size = m_waiting.size();
-  uv_rwlock_wrunlock(&m_queueLock);
-  return size;
+  veltro::UvWriteLock lock(m_queueLock);
+  return m_waiting.size();
 }
 
 void CommandProcessor::PostCallback(Command* command, int kind) {
@@ -98,48 +106,52 @@ void CommandProcessor::ThreadEntry(void* self) {
 
 void CommandProcessor::ThreadProc() {
   for (;;) {
-    uv_rwlock_wrlock(&m_queueLock);
-    if (m_waiting.empty()) {
-      if (m_bQuit) {
-        uv_rwlock_wrunlock(&m_queueLock);
-        EndWorker();
-        return;
+    Command* command = nullptr;
+    {
+      veltro::UvWriteLock lock(m_queueLock);
+      if (!m_waiting.empty()) {
+        command = m_waiting.front();
+        m_waiting.pop_front();
+      } else if (m_bQuit) {
+        break;
       }
-      uv_rwlock_wrunlock(&m_queueLock);
-      // A script that waits for one answer before its next call pushes again
-      // within microseconds; catching that push without sleeping saves a
-      // thread wake-up per round trip.
-      if (SpinForPush()) continue;
-      uv_rwlock_wrlock(&m_queueLock);
-      if (m_waiting.empty() && !m_bQuit) {
-        m_bWorkerIdle = true;
-        uv_rwlock_wrunlock(&m_queueLock);
-        uv_sem_wait(&m_wakeUp);
-      } else {
-        uv_rwlock_wrunlock(&m_queueLock);
-      }
-      continue;
     }
-    Command* command = m_waiting.front();
-    m_waiting.pop_front();
-    uv_rwlock_wrunlock(&m_queueLock);
     if (command == nullptr) {
-      EndWorker();
-      return;
+      // An empty queue.  A script that waits for one answer before its next
+      // call pushes again within microseconds; catching that push without
+      // sleeping saves a thread wake-up per round trip.
+      if (SpinForPush()) continue;
+      bool sleep = false;
+      {
+        veltro::UvWriteLock lock(m_queueLock);
+        if (m_waiting.empty() && !m_bQuit) {
+          m_bWorkerIdle = true;
+          sleep = true;
+        }
+      }
+      if (sleep) uv_sem_wait(&m_wakeUp);
+      continue;
     }
 
     FailurePolicy policy = command->OnExecute() ? FailurePolicy::kContinue : OnCommandFailed();
+    if (policy == FailurePolicy::kContinue) {
+      PostCallback(command, kCommandExecuted);
+      continue;
+    }
+    // The worker gives up its place before its last command is answered: a
+    // restart that the answer (or the crash notification) brings about then
+    // finds no worker and starts a new one.
+    GiveUpPlace();
     // A pending crash notification keeps the loop up until it is delivered,
     // so it is marked before the command can be delivered.
     if (policy == FailurePolicy::kEndAndNotifyCrash) m_callbacks->SetCrashPending(true);
     PostCallback(command, kCommandExecuted);
-    if (policy == FailurePolicy::kContinue) continue;
-    // The worker is gone before the notification runs, so a restart from
-    // the crash handler starts a new one.
-    EndWorker();
+    m_callbacks->WorkerEnded();
     if (policy == FailurePolicy::kEndAndNotifyCrash) m_callbacks->SignalCrash();
     return;
   }
+  GiveUpPlace();
+  m_callbacks->WorkerEnded();
 }
 
 bool CommandProcessor::SpinForPush() {
@@ -148,65 +160,47 @@ bool CommandProcessor::SpinForPush() {
   do {
     for (int i = 0; i < 64; ++i) {
       if (m_pushCount.load(std::memory_order_acquire) != before) return true;
-      __builtin_ia32_pause();
+      veltro::CpuRelax();
     }
     std::this_thread::yield();  // never keep a busy loop thread off its core
   } while (std::chrono::steady_clock::now() < deadline);
   return m_pushCount.load(std::memory_order_acquire) != before;
 }
 
-void CommandProcessor::EndWorker() {
-  if (ClearsThreadHandleOnEnd()) {
-    uv_rwlock_wrlock(&m_queueLock);
-    m_threadStarted = false;
+void CommandProcessor::GiveUpPlace() {
+  if (!RestartsAfterEnd()) return;
+  veltro::UvWriteLock lock(m_queueLock);
+  // Unless ShutdownForExit() has already taken the handle to join it, the
+  // worker makes room for a new one and leaves its handle to be joined by
+  // the next StartWorker() or by ShutdownForExit().
+  if (m_threadRunning) {
+    m_endedThread = m_thread;
+    m_hasEndedThread = true;
+    m_threadRunning = false;
     m_thread = uv_thread_t{};
-    uv_rwlock_wrunlock(&m_queueLock);
-    // Nobody joins a worker that cleared its handle.
-    pthread_detach(pthread_self());
   }
-  // Last: once the loop has seen this, what stays queued no longer holds
-  // the loop open.
-  m_callbacks->WorkerEnded();
 }
 
 void CommandProcessor::ShutdownForExit() {
   m_callbacks->StopWaking();
-  uv_rwlock_wrlock(&m_queueLock);
-  // What still waits is discarded without executing; the commands stay on
-  // the removed list, which nothing delivers any more.
-  for (Command* command : m_waiting) PostCallback(command, kCommandRemoved);
-  m_waiting.clear();
-  m_bQuit = true;
-  bool join = m_threadStarted;
-  uv_thread_t thread = m_thread;
-  m_threadStarted = false;
-  uv_rwlock_wrunlock(&m_queueLock);
-  uv_sem_post(&m_wakeUp);
-  // A command already executing finishes first.
-  if (join && !pthread_equal(thread, pthread_self())) uv_thread_join(&thread);
-}
-
-namespace {
-
-std::mutex g_registryMutex;
-std::vector<CommandProcessor*>& Registry() {
-  static auto* processors = new std::vector<CommandProcessor*>();
-  return *processors;
-}
-
-}  // namespace
-
-void RegisterPipelineForExit(CommandProcessor* processor) {
-  std::lock_guard<std::mutex> guard(g_registryMutex);
-  if (Registry().empty()) std::atexit(ShutdownAllPipelines);
-  Registry().push_back(processor);
-}
-
-void ShutdownAllPipelines() {
-  std::vector<CommandProcessor*> processors;
+  uv_thread_t toJoin[2];
+  int count = 0;
   {
-    std::lock_guard<std::mutex> guard(g_registryMutex);
-    processors = Registry();
+    veltro::UvWriteLock lock(m_queueLock);
+    // What still waits is discarded without executing; the commands stay on
+    // the removed list, which nothing delivers any more.
+    for (Command* command : m_waiting) PostCallback(command, kCommandRemoved);
+    m_waiting.clear();
+    m_bQuit = true;
+    if (m_threadRunning) toJoin[count++] = m_thread;
+    if (m_hasEndedThread) toJoin[count++] = m_endedThread;
+    m_threadRunning = false;
+    m_hasEndedThread = false;
   }
-  for (auto it = processors.rbegin(); it != processors.rend(); ++it) (*it)->ShutdownForExit();
+  uv_sem_post(&m_wakeUp);
+  // A command already executing finishes first.  An exit hook run by a
+  // worker itself (a command that called exit()) cannot join that worker.
+  for (int i = 0; i < count; ++i) {
+    if (!pthread_equal(toJoin[i], pthread_self())) uv_thread_join(&toJoin[i]);
+  }
 }

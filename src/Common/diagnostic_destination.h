@@ -9,8 +9,11 @@
 // lines are dropped: they never fall back to standard output, which a
 // caller that chose a file may be using for something else.
 //
-// Pure apart from the open() it does; any thread.  The descriptor it returns
-// belongs to the caller (standard output excepted).
+// Standard output is descriptor 1 itself, whatever it is redirected to
+// later.
+//
+// Any thread.  The descriptor it returns belongs to the caller (descriptor
+// 1 excepted).
 #pragma once
 
 namespace veltro {

@@ -1,47 +1,69 @@
 #include "diagnostics.h"
 
-#include <poll.h>
-#include <stdlib.h>
 #include <pthread.h>
-#include <unistd.h>
+#include <stdio_ext.h>
+#include <stdlib.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "diagnostic_destination.h"
+#include "diagnostic_sink.h"
 
 namespace veltro {
 
 namespace {
 
-// Chosen once, from the environment as it is when the library is loaded
-// (see the initialiser at the end of this file), and kept for the life of
-// the process.
-const DiagnosticDestination& Destination() {
-  static const DiagnosticDestination destination = OpenDiagnosticDestination(::getenv("VELTRO_DIAGNOSTICS"));
-  return destination;
+// How long a line waits for a destination that takes nothing (a pipe that
+// nobody reads) before it is dropped.
+constexpr std::chrono::seconds kWaitLimit{3};
+
+struct Facility {
+  DiagnosticSink* sink;
+  bool toStdout;
+};
+
+// The process's one sink, made from the environment as it is when this
+// library is loaded (see the initialiser at the end of this file) and kept
+// until the process ends, so lines written by exit hooks still go out.
+const Facility& TheFacility() {
+  static const Facility facility = [] {
+    DiagnosticDestination destination = OpenDiagnosticDestination(::getenv("VELTRO_DIAGNOSTICS"));
+    return Facility{new DiagnosticSink(destination.fd, kWaitLimit), destination.isStdout};
+  }();
+  return facility;
 }
 
-// Writes all of `text` to `fd`.  One write() per line keeps lines from
-// different threads whole without a process-wide lock, and the line is out
-// of the process when this returns (nothing to flush).  The host makes a
-// piped stdout non-blocking, so a full pipe is waited out rather than
-// losing the line.
-void WriteWhole(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, text, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd writable{fd, POLLOUT, 0};
-        if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      return;  // nowhere to report a failing stdout
+// Formats into `buffer` when the text fits, else into `heap`; points `text`
+// at the result and returns its length.
+size_t Format(char* buffer, size_t size, std::string& heap, const char** text, const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int length = std::vsnprintf(buffer, size, format, args);
+  if (length < 0) length = 0;
+  *text = buffer;
+  if (static_cast<size_t>(length) >= size) {
+    heap.resize(static_cast<size_t>(length) + 1);
+    std::vsnprintf(&heap[0], heap.size(), format, copy);
+    heap.resize(static_cast<size_t>(length));
+    *text = heap.data();
+  }
+  va_end(copy);
+  return static_cast<size_t>(length);
+}
+
+// Appends `text` with every CR and LF written as the two characters "\r" and
+// "\n", so that no logged text can end a line early or forge the next one.
+void AppendEscaped(std::string& line, const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] == '\r') {
+      line += "\\r";
+    } else if (text[i] == '\n') {
+      line += "\\n";
+    } else {
+      line += text[i];
     }
-    text += written;
-    length -= static_cast<size_t>(written);
   }
 }
 
@@ -49,51 +71,38 @@ void WriteWhole(int fd, const char* text, size_t length) {
 
 void WriteDiagnostic(const char* source, int line, const char* function,
                      const char* format, ...) {
-  const DiagnosticDestination& destination = Destination();
-  if (destination.fd < 0) return;
-  char stack_buffer[1024];
-  std::string heap_buffer;
+  char prefix[512];
+  int prefixLength = std::snprintf(prefix, sizeof prefix, "%u %s %d %s ",
+                                   static_cast<unsigned>(pthread_self()), source ? source : "", line,
+                                   function ? function : "");
+  if (prefixLength < 0) return;
+  if (static_cast<size_t>(prefixLength) >= sizeof prefix) prefixLength = sizeof prefix - 1;
 
-  int prefix = std::snprintf(stack_buffer, sizeof stack_buffer, "%u %s %d %s ",
-                             static_cast<unsigned>(pthread_self()), source ? source : "",
-                             line, function ? function : "");
-  if (prefix < 0) return;
-  if (static_cast<size_t>(prefix) >= sizeof stack_buffer) prefix = sizeof stack_buffer - 1;
-
+  char messageBuffer[1024];
+  std::string messageHeap;
+  const char* message = nullptr;
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  size_t room = sizeof stack_buffer - static_cast<size_t>(prefix);
-  int message = std::vsnprintf(stack_buffer + prefix, room, format, args);
+  size_t messageLength = Format(messageBuffer, sizeof messageBuffer, messageHeap, &message, format, args);
   va_end(args);
-  if (message < 0) message = 0;
 
-  const char* text = stack_buffer;
-  size_t length = static_cast<size_t>(prefix) + static_cast<size_t>(message);
-  if (static_cast<size_t>(message) + 2 >= room) {
-    // Too long for the stack buffer: format again into one that fits.
-    heap_buffer.assign(stack_buffer, static_cast<size_t>(prefix));
-    heap_buffer.resize(length + 3);
-    std::vsnprintf(&heap_buffer[prefix], static_cast<size_t>(message) + 1, format, copy);
-    heap_buffer.resize(length);
-    heap_buffer += "\r\n";
-    text = heap_buffer.data();
-    length = heap_buffer.size();
-  } else {
-    stack_buffer[length++] = '\r';
-    stack_buffer[length++] = '\n';
-  }
-  va_end(copy);
+  std::string text;
+  text.reserve(static_cast<size_t>(prefixLength) + messageLength + 2);
+  AppendEscaped(text, prefix, static_cast<size_t>(prefixLength));
+  AppendEscaped(text, message, messageLength);
+  text += "\r\n";
 
-  // Anything the process wrote through stdio comes first, in order.
-  if (destination.isStdout) std::fflush(stdout);
-  WriteWhole(destination.fd, text, length);
+  // Anything the process left in stdio's buffer comes first, in order.  Only
+  // when there is something: fflush takes stdout's lock, which a thread
+  // stuck in printf on a full pipe would hold.
+  const Facility& facility = TheFacility();
+  if (facility.toStdout && __fpending(stdout) > 0) std::fflush(stdout);
+  facility.sink->Write(text.data(), text.size());
 }
 
 namespace {
 // Reads VELTRO_DIAGNOSTICS when the library is loaded, not at the first line.
-[[maybe_unused]] const bool g_destinationChosen = (Destination(), true);
+[[maybe_unused]] const bool g_facilityMade = (TheFacility(), true);
 }  // namespace
 
 }  // namespace veltro

@@ -1,8 +1,5 @@
 #include "async_storage_interface.h"
 
-#include <cstdlib>
-#include <mutex>
-
 #include "Common/diagnostics.h"
 #include "storage_lifecycle_commands.h"
 #include "storage_load_commands.h"
@@ -12,18 +9,19 @@ namespace {
 
 constexpr const char* kLogSource = "../src/Storage/async_storage_interface";
 
-// At process exit: stop the pipelines (the storage worker finishes the
-// command it is running and ends), then commit a write run that the
-// discarded queue left open, so that no executed write is lost.
-void FinishStorageAtExit() {
-  ShutdownAllPipelines();
-  StorageManager::GetInstance()->CloseWriteRun();
-}
+// Exit step: the storage worker has finished the command it was running and
+// ended, so the write run that the discarded queue left open is committed
+// here, and no executed write is lost.
+void CommitWriteRunAtExit() { StorageManager::GetInstance()->CloseWriteRun(); }
 
+// The storage processor; its first use (on the loop thread) also registers
+// the exit step.  Function-local statics: safe from any thread after that.
 StorageCommandProcessor* Processor() {
-  StorageCommandProcessor* processor = StorageCommandProcessor::GetInstance();
-  static std::once_flag exit_hook;
-  std::call_once(exit_hook, [] { std::atexit(FinishStorageAtExit); });
+  static StorageCommandProcessor* processor = [] {
+    StorageCommandProcessor* created = StorageCommandProcessor::GetInstance();
+    RegisterExitStep(CommitWriteRunAtExit);
+    return created;
+  }();
   return processor;
 }
 

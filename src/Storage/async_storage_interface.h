@@ -14,6 +14,12 @@
 // Loop thread only: the first call creates the storage pipeline, whose
 // async handles must be bound there.  After the pipeline is stopped every
 // operation is answered unexecuted (kind 1) except UninitStorage.
+//
+// The facade keeps no shared state of its own: what the loop thread and the
+// storage worker share is the pipeline's, under its annotated locks
+// (command_process.h); StorageManager is the worker's alone, except at
+// exit, when an exit step commits its open write run after the worker has
+// been joined (pipeline_exit.h).
 #pragma once
 
 #include <string>

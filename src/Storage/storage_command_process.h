@@ -5,49 +5,32 @@
 // on the loop thread.
 #pragma once
 
-#include "../Common/callback_process.h"
-#include "../Common/command_process.h"
+#include <atomic>
+
+#include "../Common/pipeline_singleton.h"
 
 // Base of every storage command; N is its command id.
 template <int N>
-class StorageCommand : public Command {
- public:
-  int GetCommandID() const override { return N; }
-
-  bool OnExecute() override {
-    m_nResult = DoExecute();
-    return m_nResult != kFatalEngineStatus;
-  }
-};
+class StorageCommand : public PipelineCommand<N> {};
 
 // Handler run on the storage worker when a command fails; non-zero keeps the
 // worker running.  Called with (0, nullptr).
 using StorageFailureHandler = int (*)(int, void*);
 
 // Delivers storage commands on the loop thread.
-class StorageCallback : public CallbackProcessor {
- public:
-  static StorageCallback* GetInstance();
-  void InitAsync() override;
-
- private:
-  StorageCallback() = default;
-  static void AsyncSqliteExecutedCallback(uv_async_t* handle);
-  static void AsyncSqliteRemovedCallback(uv_async_t* handle);
-};
+class StorageCallback : public PipelineCallbacks<StorageCallback> {};
 
 // Owns the storage queue and worker.
-class StorageCommandProcessor : public CommandProcessor {
+class StorageCommandProcessor : public PipelineProcessor<StorageCommandProcessor, StorageCallback> {
  public:
-  static StorageCommandProcessor* GetInstance();
-
-  // Installed before the first command; read on the worker.
+  // Any thread; the worker reads it when a command fails.
   void SetFailureHandler(StorageFailureHandler handler) { m_failureHandler = handler; }
 
  protected:
   FailurePolicy OnCommandFailed() override;
 
  private:
-  StorageCommandProcessor();
-  StorageFailureHandler m_failureHandler = nullptr;
+  friend class PipelineProcessor<StorageCommandProcessor, StorageCallback>;
+  StorageCommandProcessor() : PipelineProcessor("../src/Storage/../Common/command_process") {}
+  std::atomic<StorageFailureHandler> m_failureHandler{nullptr};
 };

@@ -3,11 +3,23 @@
 #include <limits>
 #include <memory>
 
+#include "Common/secret_mask.h"
 #include "storage_manager_update.h"
+#include "storage_statements.h"
 
 namespace {
 
 constexpr const char* kLogSource = kStorageManagerLogSource;
+
+// The value as a diagnostic line may show it: masked when the statement
+// writes a password or cookie column (the caller picks the statement).
+std::string ValueForLog(int statement_id, const std::string& value) {
+  const char* statement = GetStatement(statement_id);
+  if (statement == nullptr) return value;
+  const std::string text(statement);
+  if (text.find("Password") == std::string::npos && text.find("Cookie") == std::string::npos) return value;
+  return veltro::MaskSecret(value);
+}
 
 std::string TextWithNul(std::string text) {
   text.push_back('\0');
@@ -217,7 +229,8 @@ int StorageManager::SetTaskBaseInfo(long long task_id, int statement_id, const c
     VELTRO_LOG(kLogSource, "value == NULL, taskid: %lld; statement: %d", task_id, statement_id);
     return -1;
   }
-  VELTRO_LOG(kLogSource, "taskid: %lld; statement: %d; value: %s", task_id, statement_id, value);
+  VELTRO_LOG(kLogSource, "taskid: %lld; statement: %d; value: %s", task_id, statement_id,
+             ValueForLog(statement_id, value).c_str());
   return RunUpdate(statement_id, [&](sqlite3_stmt* statement) {
     BindStoredText(statement, 1, value, std::char_traits<char>::length(value));
     sqlite3_bind_int64(statement, 2, task_id);
@@ -230,7 +243,8 @@ int StorageManager::SetTaskBaseInfo(long long task_id, int statement_id, const s
     VELTRO_LOG(kLogSource, "data_base_ == NULL");
     return -1;
   }
-  VELTRO_LOG(kLogSource, "taskid: %lld; statement: %d; value: %s", task_id, statement_id, hex_value.c_str());
+  VELTRO_LOG(kLogSource, "taskid: %lld; statement: %d; value: %s", task_id, statement_id,
+             ValueForLog(statement_id, hex_value).c_str());
   return RunUpdate(statement_id, [&](sqlite3_stmt* statement) {
     BindBlob(statement, 1, storage::HexStringToBytes(hex_value));
     sqlite3_bind_int64(statement, 2, task_id);

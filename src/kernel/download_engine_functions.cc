@@ -9,6 +9,7 @@
 #include "AsyncDownloadInterface/qvdl_translate.h"
 #include "AsyncDownloadInterface/torrent_info_buffer.h"
 #include "AsyncOperate/operate_commands.h"
+#include "Common/secret_mask.h"
 #include "callback.h"
 #include "download_args.h"
 #include "kernel_functions.h"
@@ -97,7 +98,7 @@ NAN_METHOD(GetFileNameFromUrl) {
   } else {
     name = FileNameFromUrl(text);
   }
-  KERNEL_LOG("%s %s", text, name.c_str());
+  KERNEL_LOG("%s %s", veltro::MaskUrlPassword(text).c_str(), name.c_str());
   info.GetReturnValue().Set(Nan::New(name).ToLocalChecked());
 }
 

@@ -19,6 +19,7 @@ test('initDownloadSdk hands the engine its arguments, cut at whole UTF-8 charact
   assert.deepStrictEqual(run.calls, [
     'QVInit name=name key=key version=2.1 peer=' + 'é'.repeat(31) + ' config= data= options=9,3 settings= empty=1',
     'QVSetMiUiVersion ' + 'v'.repeat(255),
+    'QVUnInit',  // the exit road stops the running engine
   ]);
 });
 

@@ -53,8 +53,9 @@ test('start, stop and delete reach the engine; a deleted or unknown task never d
   });
   assert.strictEqual(run.status, 0, run.stderr);
   assert.deepStrictEqual(run.result.results, [0, 0, 0, 0, 0, 0]);
-  assert.deepStrictEqual(run.calls.slice(-4), ['QVStartTask 4097', 'QVStopTask 4097', 'QVStopTask 4097',
-    'QVReleaseTask 4097'], 'the second delete and both later starts never reach the engine');
+  // The last call is the exit road stopping the running engine.
+  assert.deepStrictEqual(run.calls.slice(-5), ['QVStartTask 4097', 'QVStopTask 4097', 'QVStopTask 4097',
+    'QVReleaseTask 4097', 'QVUnInit'], 'the second delete and both later starts never reach the engine');
   assert.strictEqual(run.result.status, 0, 'a deleted task answers a zero object');
   const stop = run.lines.filter((l) => l.func === 'QV_StopTask' && /^\d+ /.test(l.message));
   assert.deepStrictEqual(stop.map((l) => l.message), ['4097 9000']);

@@ -2,6 +2,7 @@
 // A process that loaded the kernel exits cleanly in this host: when its
 // commands have all answered it ends on its own, and it also exits cleanly
 // (code 0, no signal, no hang) while commands are still queued or running.
+const crypto = require('crypto');
 const path = require('path');
 const os = require('os');
 const fs = require('fs');
@@ -39,7 +40,22 @@ test('process.exit with auxiliary commands still queued', () => {
   assertCleanExit(r, 'process.exit');
 });
 
-test('exit while storage writes are queued and running', () => {
+// Reads the task list of `db` back through the kernel in a fresh process.
+function storedTasks(db) {
+  const r = runScript(
+    "const k = require('.').kernel;" +
+    "k.initDataBase(" + JSON.stringify(db) + ", function () {" +
+    "  k.loadTaskBase(function (tasks) {" +
+    "    process.stderr.write('TASKS ' + JSON.stringify(tasks.map(function (t) { return [t.taskId, t.taskName]; })) + '\\n');" +
+    "  });" +
+    "});", { timeout: 30000 });
+  assertCleanExit(r, 'reading the database back');
+  const m = /TASKS (.*)\n/.exec(r.stderr);
+  assert.ok(m, r.stderr);
+  return JSON.parse(m[1]);
+}
+
+test('exit while storage writes are queued and running keeps every write that executed', () => {
   const db = tempDatabasePath('exit.db');
   const r = runScript(
     "const k = require('.').kernel;" +
@@ -47,6 +63,14 @@ test('exit while storage writes are queued and running', () => {
     "for (let i = 1; i <= 5000; i++) k.insertTaskBase({ taskId: i, taskName: 'task ' + i, url: 'http://127.0.0.1/' + i });" +
     "setTimeout(function () { process.exit(0); }, 5);", { timeout: 60000 });
   assertCleanExit(r, 'exit during writes');
+  // Each insert the storage worker finished wrote its "leave" line; the
+  // worker runs them in push order, and exit discards the rest unexecuted.
+  const executed = r.lines.filter((l) => l.source === '../src/Storage/storage_manager' &&
+    l.func === 'CreateTaskBase' && l.message === 'leave').length;
+  const stored = storedTasks(db);
+  assert.strictEqual(stored.length, executed, 'every executed write is stored, nothing else');
+  stored.sort((a, b) => a[0] - b[0]);
+  stored.forEach((task, i) => assert.deepStrictEqual(task, [i + 1, 'task ' + (i + 1)]));
 });
 
 test('natural end after the database and the download service were used', () => {
@@ -86,4 +110,70 @@ test('process.exit while the engine is downloading', () => {
     "});", { timeout: 60000 });
   assertCleanExit(r, 'exit during a download');
   assert.ok(/running 3\n/.test(r.stdout), r.stdout.split('\n').filter((l) => !l.endsWith('\r')).join('\n'));
+});
+
+// The smallest bencoder a torrent file needs.
+function bencode(value) {
+  if (typeof value === 'number') return Buffer.from('i' + value + 'e');
+  if (typeof value === 'string') return bencode(Buffer.from(value));
+  if (Buffer.isBuffer(value)) return Buffer.concat([Buffer.from(value.length + ':'), value]);
+  const keys = Object.keys(value).sort();
+  return Buffer.concat([Buffer.from('d')].concat(
+    keys.map((k) => Buffer.concat([bencode(k), bencode(value[k])])), [Buffer.from('e')]));
+}
+
+// Writes a one-file torrent of 1 MiB of random bytes into `dir` (no tracker,
+// no peer: the task runs and waits) and returns its info hash in hex.
+function writeTorrent(dir) {
+  const content = crypto.randomBytes(1 << 20);
+  const pieceLength = 16384;
+  const pieces = [];
+  for (let at = 0; at < content.length; at += pieceLength) {
+    pieces.push(crypto.createHash('sha1').update(content.slice(at, at + pieceLength)).digest());
+  }
+  const info = { length: content.length, name: 'content.bin', 'piece length': pieceLength, pieces: Buffer.concat(pieces) };
+  fs.writeFileSync(path.join(dir, 'content.torrent'), bencode({ info: info }));
+  return crypto.createHash('sha1').update(bencode(info)).digest('hex');
+}
+
+// Starts the engine on 127.0.0.1 only, runs a torrent task, and once it runs
+// calls `onRunning(k, id)`, which ends the script one way or another.
+function torrentChild(dir, onRunning) {
+  return "const k = require('.').kernel;" +
+    "k.initDownloadSdk('app', 'key', '1.0', 'peer', " + JSON.stringify(path.join(dir, 'work')) + ", 'ui', function () {" +
+    "  const id = k.createBtTask(" + JSON.stringify(path.join(dir, 'content.torrent')) + ", " +
+    JSON.stringify(path.join(dir, 'save')) + ", []);" +
+    "  k.startTask(id);" +
+    "  (function poll() { k.queryTaskInfo(id, function (p) {" +
+    "    if (p.taskStatus !== 3) return setTimeout(poll, 20);" +
+    "    process.stderr.write('running\\n');" +
+    "    (" + onRunning + ")(k, id);" +
+    "  }); })();" +
+    "}, 'listen_interfaces=127.0.0.1:0;dht=0;lsd=0;upnp=0;natpmp=0');";
+}
+
+test('exit while a torrent runs: the engine is stopped on the way out and saves its resume data', () => {
+  const roads = {
+    // Commands queued behind the running task, then exit at once: what has
+    // not started is discarded, the worker is joined, and the engine stops.
+    // (No stop command: stopping a torrent saves its resume data by itself.)
+    'process.exit with commands queued': function (k, id) {
+      for (let i = 0; i < 3; i++) k.startTask(id);
+      k.queryTaskInfo(id, function () {});
+      process.exit(0);
+    },
+    // Nothing is left to wait for: the loop ends and the environment's
+    // cleanup stops the engine.
+    'natural end while the task runs': function () {},
+  };
+  for (const road of Object.keys(roads)) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veltro-exit-bt-'));
+    const hash = writeTorrent(dir);
+    const r = runScript(torrentChild(dir, roads[road].toString()), { timeout: 60000 });
+    assertCleanExit(r, road);
+    assert.ok(/running\n/.test(r.stderr), road + ': the task ran\n' + r.stderr);
+    const resume = path.join(dir, 'work', 'torrent-resume', hash + '.resume');
+    assert.ok(fs.existsSync(resume), road + ': no resume file ' + resume);
+    assert.ok(fs.readFileSync(resume).indexOf('libtorrent resume file') >= 0, road + ': not a resume file');
+  }
 });

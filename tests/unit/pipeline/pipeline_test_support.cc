@@ -27,14 +27,15 @@ void TestCallback::OnRemoved(uv_async_t* handle) {
   static_cast<TestCallback*>(handle->data)->DeliverRemoved();
 }
 
-TestProcessor::TestProcessor(TestCallback* callbacks)
-    : CommandProcessor("../src/Storage/../Common/command_process", callbacks) {}
+TestProcessor::TestProcessor(TestCallback* callbacks, bool restartsAfterEnd)
+    : CommandProcessor("../src/Storage/../Common/command_process", callbacks),
+      m_restartsAfterEnd(restartsAfterEnd) {}
 
-TestProcessor* TestProcessor::Create() {
+TestProcessor* TestProcessor::Create(bool restartsAfterEnd) {
   auto* callbacks = new TestCallback();
   Pairs().emplace_back(callbacks);
   callbacks->InitAsync();
-  auto* processor = new TestProcessor(callbacks);
+  auto* processor = new TestProcessor(callbacks, restartsAfterEnd);
   RegisterPipelineForExit(processor);  // reachable, and stopped at exit
   processor->StartWorker();
   return processor;

@@ -69,15 +69,19 @@ class TestCallback : public CallbackProcessor {
 
 class TestProcessor : public CommandProcessor {
  public:
-  // A fresh pair with a running worker.
-  static TestProcessor* Create();
+  // A fresh pair with a running worker.  With `restartsAfterEnd` its worker
+  // behaves like the download pipeline's: when it ends, it makes room for a
+  // new one.
+  static TestProcessor* Create(bool restartsAfterEnd = false);
   TestCallback* Pair() const { return static_cast<TestCallback*>(Callbacks()); }
 
  protected:
   FailurePolicy OnCommandFailed() override { return FailurePolicy::kEnd; }
+  bool RestartsAfterEnd() const override { return m_restartsAfterEnd; }
 
  private:
-  explicit TestProcessor(TestCallback* callbacks);
+  TestProcessor(TestCallback* callbacks, bool restartsAfterEnd);
+  const bool m_restartsAfterEnd;
 };
 
 // Runs the default loop until nothing keeps it alive.
