@@ -39,6 +39,7 @@ TorrentResumeStore::TorrentResumeStore(std::string workingDirectory) {
     VELTRO_LOG(kLogSource, "no working directory: torrent progress is not kept between runs");
     return;
   }
+  m_workingDirectory = workingDirectory;
   if (workingDirectory.back() != '/') workingDirectory += '/';
   m_folder = workingDirectory + "torrent-resume";
 }
@@ -69,6 +70,9 @@ bool TorrentResumeStore::Load(const lt::torrent_info& torrent, lt::add_torrent_p
 
 void TorrentResumeStore::Save(const lt::torrent_info& torrent, const lt::add_torrent_params& state) const {
   if (!enabled()) return;
+  // The kernel makes the working directory; a caller that did not gets it
+  // made here.
+  ::mkdir(m_workingDirectory.c_str(), 0700);
   ::mkdir(m_folder.c_str(), 0700);
   const std::vector<char> data = lt::write_resume_data_buf(state);
   const std::string path = PathFor(torrent);

@@ -34,6 +34,7 @@ class TorrentResumeStore {
   void Remove(const libtorrent::torrent_info& torrent) const;
 
  private:
+  std::string m_workingDirectory;
   std::string m_folder;  // <working directory>/torrent-resume, or empty
 };
 

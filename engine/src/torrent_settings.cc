@@ -25,6 +25,15 @@ lt::settings_pack TorrentSessionSettings(const EngineSettings& settings) {
                 settings.allowSeveralPeersPerAddress);
   pack.set_int(lt::settings_pack::min_reconnect_time, settings.peerRetrySeconds);
   if (!settings.enableDht) pack.set_str(lt::settings_pack::dht_bootstrap_nodes, "");
+  // Outgoing peer connections use TCP; incoming uTP and TCP are both
+  // accepted.  libtorrent's uTP runs every peer through one UDP socket whose
+  // receive buffer the system caps (net.core.rmem_max, 208 KiB on a stock
+  // Debian): from a fast peer (loopback, the local network) the buffer
+  // overflows, and LEDBAT takes each loss as congestion, so a loopback
+  // seeder delivered 512 MiB in over 40 s by uTP against under 2 s by TCP.
+  // A peer that only speaks TCP also costs a uTP attempt its 3-second
+  // connect timeout first.
+  pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
   return pack;
 }
 

@@ -6,6 +6,7 @@
 //   torrent_download_bench <torrent> <folder>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -36,12 +37,21 @@ int main(int argc, char** argv) {
   param.directory = Str(folder);
   uint64_t task = 0;
   if (QVCreateBtTask(&param, &task) != QV_OK || QVStartTask(task) != QV_OK) return 1;
+  // VELTRO_BENCH_VERBOSE=1: a progress line a second on standard error.
+  const bool verbose = std::getenv("VELTRO_BENCH_VERBOSE") != nullptr;
+  auto nextReport = begin;
   TAG_QV_TASK_INFO_EX info{};
   for (;;) {
     info = TAG_QV_TASK_INFO_EX{};
     info.size = sizeof info;
     QVGetTaskInfo(task, &info);
     if (info.status == QV_TASK_STATUS_COMPLETE || info.status == QV_TASK_STATUS_FAILED) break;
+    if (verbose && std::chrono::steady_clock::now() >= nextReport) {
+      nextReport += std::chrono::seconds(1);
+      std::fprintf(stderr, "status %u peers %d bytes %llu speed %llu\n", info.status, info.resourceCount,
+                   static_cast<unsigned long long>(info.downloadedBytes),
+                   static_cast<unsigned long long>(info.downloadSpeed));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

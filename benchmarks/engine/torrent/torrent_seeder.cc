@@ -9,7 +9,7 @@
 //       seeds it from <folder> (the file is trusted, not checked): "tcp"
 //       accepts and makes TCP connections only, "utp" uTP as well (both on,
 //       as libtorrent's defaults have it).  Prints its port, then runs until
-//       its standard input closes.
+//       its standard input closes; each line read makes it announce again.
 // Single-threaded besides libtorrent's own threads.
 #include <unistd.h>
 
@@ -62,13 +62,15 @@ int Seed(const std::string& torrentPath, const std::string& folder, const std::s
   params.ti = std::make_shared<lt::torrent_info>(torrentPath);
   params.save_path = folder;
   params.flags |= lt::torrent_flags::seed_mode;
-  params.flags &= ~lt::torrent_flags::auto_managed;
-  session.add_torrent(params);
+  params.flags &= ~(lt::torrent_flags::auto_managed | lt::torrent_flags::paused);
+  lt::torrent_handle torrent = session.add_torrent(params);
   while (session.listen_port() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::printf("%d\n", session.listen_port());
   std::fflush(stdout);
   char buffer[64];
-  while (::read(0, buffer, sizeof buffer) > 0) {
+  ssize_t n;
+  while ((n = ::read(0, buffer, sizeof buffer)) > 0) {
+    if (std::memchr(buffer, '\n', static_cast<size_t>(n)) != nullptr) torrent.force_reannounce();
   }
   return 0;
 }

@@ -4,7 +4,9 @@
 //   GET /announce?info_hash=..&port=..[&event=stopped]
 // records the caller (its address and the port it names) under the info
 // hash and answers the other peers of that hash in compact form, with a
-// 2-second interval.  GET /stats answers JSON {announces: {<hex hash>: n}}.
+// 2-second interval.  GET /stats answers JSON {announces: {<hex hash>: n}};
+// GET /reset forgets every peer (a benchmark's rounds start from the seeder
+// alone).
 // Ends when its standard input closes.
 const http = require('http');
 
@@ -42,6 +44,11 @@ function bencodeFailure(reason) {
 const server = http.createServer((req, res) => {
   if (req.url === '/stats') {
     res.end(JSON.stringify({ announces }));
+    return;
+  }
+  if (req.url === '/reset') {
+    swarms.clear();
+    res.end('{}');
     return;
   }
   if (!req.url.startsWith('/announce')) {
