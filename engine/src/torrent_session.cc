@@ -8,6 +8,7 @@
 #include <libtorrent/settings_pack.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "Common/diagnostics.h"
@@ -32,6 +33,8 @@ constexpr auto kProgressReuse = std::chrono::seconds(1);
 // How often the session is asked for its byte counters while torrents run.
 constexpr auto kStatsInterval = std::chrono::milliseconds(100);
 
+std::atomic<uint64_t> g_progressSnapshots{0};
+
 int ErrorForTorrentFailure(const lt::error_code& error) {
   if (error.category() == lt::system_category() || error.category() == lt::generic_category()) {
     return ErrorForFileErrno(error.value());
@@ -44,6 +47,8 @@ int RateLimit(int64_t value) {
 }
 
 }  // namespace
+
+uint64_t TorrentProgressSnapshotsForTests() { return g_progressSnapshots; }
 
 TorrentSession::TorrentSession(const EngineSettings& settings, std::function<void()> wake)
     : m_settings(settings),
@@ -202,6 +207,7 @@ void TorrentSession::RefreshProgress(TorrentTask& task, bool newRound) {
   if (progress.taken && !newRound && now - progress.when < kProgressReuse) return;
   progress.taken = true;
   progress.when = now;
+  ++g_progressSnapshots;
   progress.status = task.handle.status(lt::torrent_handle::query_accurate_download_counters);
   progress.fileBytes = task.handle.file_progress(lt::torrent_handle::piece_granularity);
 }
@@ -305,10 +311,7 @@ void TorrentSession::SetRateLimits(int64_t download, int64_t upload) {
   if (download == m_downloadLimit && upload == m_uploadLimit) return;
   m_downloadLimit = download;
   m_uploadLimit = upload;
-  lt::settings_pack pack;
-  pack.set_int(lt::settings_pack::download_rate_limit, RateLimit(download));
-  pack.set_int(lt::settings_pack::upload_rate_limit, RateLimit(upload));
-  m_session->apply_settings(std::move(pack));
+  m_session->apply_settings(RateLimitSettings(RateLimit(download), RateLimit(upload)));
 }
 
 int64_t TorrentSession::DownloadRate() const { return m_rates.DownloadRate(); }

@@ -33,6 +33,10 @@ namespace veltro_engine {
 
 class TorrentTask;
 
+// How many progress snapshots (one libtorrent status and file_progress
+// round trip each) every torrent session of the process has taken (tests).
+uint64_t TorrentProgressSnapshotsForTests();
+
 class TorrentSession {
  public:
   TorrentSession(const EngineSettings& settings, std::function<void()> wake);

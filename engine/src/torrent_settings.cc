@@ -11,6 +11,16 @@ namespace lt = libtorrent;
 
 namespace veltro_engine {
 
+namespace {
+// libtorrent hands out rate-limit quota once per tick.  At its default
+// 500 ms (and still at 50 ms) a limited loopback download came in lumps of
+// a second's worth or more with stalls between them; at 25 ms it ran within
+// a few percent of the limit over every half second.  The short tick costs
+// CPU, so it is used only while a limit is set.
+constexpr int kLimitedTickMilliseconds = 25;
+constexpr int kDefaultTickMilliseconds = 500;
+}  // namespace
+
 lt::settings_pack TorrentSessionSettings(const EngineSettings& settings) {
   lt::settings_pack pack;
   pack.set_int(lt::settings_pack::alert_mask,
@@ -34,6 +44,15 @@ lt::settings_pack TorrentSessionSettings(const EngineSettings& settings) {
   // A peer that only speaks TCP also costs a uTP attempt its 3-second
   // connect timeout first.
   pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
+  return pack;
+}
+
+lt::settings_pack RateLimitSettings(int download, int upload) {
+  lt::settings_pack pack;
+  pack.set_int(lt::settings_pack::download_rate_limit, download);
+  pack.set_int(lt::settings_pack::upload_rate_limit, upload);
+  const bool limited = download > 0 || upload > 0;
+  pack.set_int(lt::settings_pack::tick_interval, limited ? kLimitedTickMilliseconds : kDefaultTickMilliseconds);
   return pack;
 }
 

@@ -16,6 +16,10 @@ namespace veltro_engine {
 // engine/README.md).
 libtorrent::settings_pack TorrentSessionSettings(const EngineSettings& settings);
 
+// The session limits in bytes per second (0: none), with the settings that
+// keep a limited download smooth (see torrent_settings.cc).
+libtorrent::settings_pack RateLimitSettings(int download, int upload);
+
 // libtorrent leaves peers on local networks and loopback out of the global
 // peer class, so the session's rate limits do not apply to them; this adds
 // the global class to those ranges as well (they keep the local class).

@@ -35,13 +35,8 @@ TEST_F(TorrentDownloadTest, DescribesTheTorrentWithTheBufferRetryProtocol) {
 }
 
 TEST_F(TorrentDownloadTest, DownloadsTheSelectedFileFromTheLocalSeeder) {
-  TAG_QV_BT_TASK_PARAM param{};
-  param.createMode = 1;
-  param.seedingMode = 5;
-  param.torrentPath = Str(m_torrentPath);
-  param.directory = Str(m_downloadDir.path());
-  uint64_t task = 0;
-  ASSERT_EQ(QVCreateBtTask(&param, &task), QV_OK);
+  const uint64_t task = CreateTorrentTask();
+  ASSERT_NE(task, 0u);
   const uint32_t all[] = {0, 1}, second[] = {1};
   ASSERT_EQ(QVBtDeselectSubTask(task, all, 2), QV_OK);
   ASSERT_EQ(QVBtSelectSubTask(task, second, 1), QV_OK);
