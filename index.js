@@ -1,15 +1,29 @@
 'use strict';
-// Loads the VeltroKernel and VeltroHelper add-ons built for the running host.
-// Each host has its own pair (build/node-abi<N>/), chosen by the module ABI
-// version of this process.
+// Loads the VeltroKernel and VeltroHelper add-ons built for the running host
+// and exports them with the named constants of constants.js.
+// Each host has its own pair (node-abi<N>/), chosen by the module ABI version
+// of this process: from $VELTRO_BUILD_DIR when it is set, else from build/
+// (a development checkout), else from prebuilds/ (the npm package).
 const path = require('path');
 const fs = require('fs');
+const constants = require('./constants');
 
 const abi = process.versions.modules;
-const buildRoot = process.env.VELTRO_BUILD_DIR
-  ? path.resolve(process.env.VELTRO_BUILD_DIR)
-  : path.join(__dirname, 'build');
-const addonDir = path.join(buildRoot, 'node-abi' + abi);
+
+function addonDirectory() {
+  if (process.env.VELTRO_BUILD_DIR) {
+    return path.join(path.resolve(process.env.VELTRO_BUILD_DIR), 'node-abi' + abi);
+  }
+  const built = path.join(__dirname, 'build', 'node-abi' + abi);
+  const prebuilt = path.join(__dirname, 'prebuilds', 'node-abi' + abi);
+  if (!fs.existsSync(path.join(built, 'VeltroKernel.node')) &&
+      fs.existsSync(path.join(prebuilt, 'VeltroKernel.node'))) {
+    return prebuilt;
+  }
+  return built;
+}
+
+const addonDir = addonDirectory();
 
 function load(name) {
   const file = path.join(addonDir, name + '.node');
@@ -21,7 +35,7 @@ function load(name) {
   return require(file);
 }
 
-module.exports = {
+module.exports = Object.assign({
   kernel: load('VeltroKernel'),
   helper: load('VeltroHelper'),
-};
+}, constants);

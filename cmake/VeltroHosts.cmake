@@ -23,7 +23,8 @@ foreach(inc IN LISTS VELTRO_NODE_INCLUDE_DIRS)
   message(STATUS "Node host with module ABI ${abi}: ${inc}")
 endforeach()
 
-set(VELTRO_NAN_INCLUDE_DIR ${CMAKE_SOURCE_DIR}/node_modules/nan)
+set(VELTRO_NAN_INCLUDE_DIR ${CMAKE_SOURCE_DIR}/node_modules/nan CACHE PATH
+    "NAN's header directory (an installed package finds NAN where npm put it)")
 set(VELTRO_SYSTEM_UV_FOUND OFF)
 pkg_check_modules(SYSTEM_UV IMPORTED_TARGET libuv)
 if(SYSTEM_UV_FOUND)

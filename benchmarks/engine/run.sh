@@ -1,51 +1,39 @@
 #!/usr/bin/env bash
-# Whole-download throughput of the engine beside the curl tool, in the same
-# run, against one local node server on 127.0.0.1: a 512 MiB file (set
-# VELTRO_BENCH_MIB to change it), ROUNDS alternating downloads each (default
-# 5).  Prints each tool's median seconds and MiB/s and the ratio of median
-# throughputs (engine / curl; 1.0 means equal).
-#   benchmarks/engine/run.sh [BUILD_DIR]
+# The engine benchmark, one command: Veltro from a script beside curl and
+# aria2c on a loopback nginx it starts itself (see benchmarks/engine/README.md).
+# Installs the Debian packages of benchmarks/apt-packages.txt that are
+# missing, builds the project when the build folder is missing (and brings
+# the add-ons and the engine up to date otherwise), then runs bench.js with
+# the machine's Node.js.  Arguments go to bench.js (--help lists them);
+# VELTRO_BENCH_NODE names the Node.js that runs the Veltro side,
+# VELTRO_BUILD_DIR the build folder (default build/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$root/build}"
-mib="${VELTRO_BENCH_MIB:-512}"
-rounds="${ROUNDS:-5}"
-cmake --build "$build" --target engine_download_bench -j2 >/dev/null
-bench="$build/bin/engine_download_bench"
 
-work="$(mktemp -d /tmp/veltro-engine-bench-XXXXXX)"
-server_pid=""
-cleanup() {
-  exec 3>&- 2>/dev/null || true
-  [ -n "$server_pid" ] && wait "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+"$root/tools/install-apt-packages.sh" "$root/benchmarks/apt-packages.txt"
 
-head -c "$((mib * 1024 * 1024))" /dev/urandom > "$work/source.bin"
-mkfifo "$work/in" "$work/port"
-node "$root/benchmarks/engine/file_server.js" "$work/source.bin" < "$work/in" > "$work/port" &
-server_pid=$!
-exec 3>"$work/in"
-read -r port < "$work/port"
-url="http://127.0.0.1:$port/file"
-
-engine_times=()
-curl_times=()
-for ((i = 0; i < rounds; i++)); do
-  rm -f "$work/engine.bin" "$work/curl.bin"
-  engine_times+=("$("$bench" "$url" "$work" engine.bin)")
-  cmp -s "$work/source.bin" "$work/engine.bin" || { echo "engine copy differs" >&2; exit 1; }
-  curl_times+=("$(curl -s -o "$work/curl.bin" -w '%{time_total}' "$url")")
-  cmp -s "$work/source.bin" "$work/curl.bin" || { echo "curl copy differs" >&2; exit 1; }
-done
-
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-engine_median="$(median "${engine_times[@]}")"
-curl_median="$(median "${curl_times[@]}")"
-awk -v e="$engine_median" -v c="$curl_median" -v m="$mib" -v r="$rounds" 'BEGIN {
-  printf "download of %d MiB from 127.0.0.1, %d rounds each (medians)\n", m, r
-  printf "engine: %.3f s  %.0f MiB/s\n", e, m / e
-  printf "curl:   %.3f s  %.0f MiB/s\n", c, m / c
-  printf "throughput ratio engine/curl: %.2f\n", c / e
-}'
+build_dir=$(realpath -m "${VELTRO_BUILD_DIR:-$root/build}")
+if [[ ! -d "$build_dir" ]]; then
+  echo "engine benchmark: no $build_dir, building the project (tools/setup.sh)"
+  VELTRO_BUILD_DIR="$build_dir" "$root/tools/setup.sh"
+else
+  # Figures of a stale engine would mislead: bring what the benchmark loads up to date.
+  targets=$(cmake --build "$build_dir" --target help |
+    sed -n 's/^\.\.\. \(Veltro\(Kernel\|Helper\)_abi[0-9]*\|qv_veltro_sdk\|qv_veltro_engine_impl\)$/\1/p')
+  if [[ -n "$targets" ]]; then
+    # shellcheck disable=SC2086
+    cmake --build "$build_dir" -j2 --target $targets >/dev/null
+  fi
+fi
+export VELTRO_BUILD_DIR="$build_dir"
+if [[ "${VELTRO_BENCH_NODE:-}" == */* ]]; then
+  VELTRO_BENCH_NODE=$(realpath "$VELTRO_BENCH_NODE")
+  export VELTRO_BENCH_NODE
+fi
+major=$(node -p 'process.versions.node.split(".")[0]')
+if ((major < 18)); then
+  echo "engine benchmark: the node on PATH is Node.js $major; it runs with the machine's Node.js 20" \
+    "(VELTRO_BENCH_NODE chooses the host of the Veltro side)" >&2
+  exit 1
+fi
+exec node "$root/benchmarks/engine/bench.js" "$@"

@@ -15,7 +15,9 @@
 #include "engine_thread.h"
 #include "http_header_store.h"
 #include "link_names.h"
+#include "part_file.h"
 #include "qv_veltro_sdk.h"
+#include "text/utf8_prefix.h"
 #include "transfer_errors.h"
 
 using veltro_engine::EngineCore;
@@ -23,9 +25,11 @@ using veltro_engine::EngineThread;
 
 namespace {
 
-// Engine task numbers go 1, 2, 3 for the whole process, like the kernel's
-// task ids; every create call takes one, whether or not it succeeds.
-std::atomic<uint64_t> g_lastHandle{0};
+// Engine handles are unique for the whole process.  They are the engine's
+// own and start far from the kernel's task ids (1, 2, 3, ...), so nothing can
+// take one for the other: the kernel's id of a task arrives through
+// QVSetTaskKernelId.
+std::atomic<uint64_t> g_lastHandle{uint64_t{1} << 32};
 
 template <typename Param, typename Create>
 int CreateTask(Param* param, uint64_t* handle, Create create) {
@@ -119,12 +123,14 @@ QV_API int QVCreateEmuleTask(TAG_QV_EMULE_TASK_PARAM* param, uint64_t* handle) {
 
 QV_API int QVSetTaskKernelId(uint64_t handle, int64_t kernelTaskId) {
   if (kernelTaskId <= 0) return QV_ERR_INVALID_PARAM;
-  return CheckTask(handle);
+  return EngineThread::GetInstance().Call(
+      [=](EngineCore& core) { return core.SetKernelId(handle, kernelTaskId); });
 }
 
 QV_API int QVSetTaskConnectionCount(uint64_t handle, uint32_t count) {
   if (count < 1 || count > 16) return QV_ERR_INVALID_PARAM;
-  return CheckTask(handle);
+  return EngineThread::GetInstance().Call(
+      [=](EngineCore& core) { return core.SetConnectionCount(handle, count); });
 }
 
 QV_API int QVStartTask(uint64_t handle) {
@@ -136,9 +142,13 @@ QV_API int QVStopTask(uint64_t handle) {
 }
 
 QV_API int QVReleaseTask(uint64_t handle) {
-  const int status =
-      EngineThread::GetInstance().Call([=](EngineCore& core) { return core.Release(handle); });
-  if (status == QV_OK) veltro_engine::HttpHeaderStore::GetInstance().Forget(handle);
+  int64_t kernelId = 0;
+  const int status = EngineThread::GetInstance().Call([&](EngineCore& core) {
+    kernelId = core.KernelIdOf(handle);
+    return core.Release(handle);
+  });
+  // Kernel task ids are never reused: the deleted task's headers go too.
+  if (status == QV_OK && kernelId > 0) veltro_engine::HttpHeaderStore::GetInstance().Forget(kernelId);
   return status;
 }
 
@@ -151,9 +161,13 @@ QV_API int QVSetFileName(uint64_t handle, const char* name, uint32_t length) {
 
 QV_API int QVClearTaskFile(const char* path) {
   if (path == nullptr || *path == '\0') return QV_ERR_INVALID_PARAM;
-  const int status = RemoveIfPresent(path);
-  const int partial = RemoveIfPresent(std::string(path) + veltro_engine::kPartialSuffix);
-  return status != QV_OK ? status : partial;
+  int status = QV_OK;
+  for (const std::string& file : {std::string(path), veltro_engine::PartPathFor(path),
+                                  veltro_engine::StatePathFor(path)}) {
+    const int removed = RemoveIfPresent(file);
+    if (status == QV_OK) status = removed;
+  }
+  return status;
 }
 
 QV_API int QVGetTaskInfo(uint64_t handle, TAG_QV_TASK_INFO_EX* info) {
@@ -211,8 +225,7 @@ QV_API int QVGetFileNameFromUrl(const char* url, uint32_t length, char* output, 
   }
   const std::string name = veltro_engine::FileNameForUrl(text);
   if (name.empty()) return QV_ERR_INVALID_PARAM;
-  size_t cut = std::min<size_t>(name.size(), outputSize - 1);
-  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  const size_t cut = qv::text::utf8_prefix_length(name.data(), name.size(), outputSize - 1);
   std::memcpy(output, name.data(), cut);
   output[cut] = '\0';
   return QV_OK;
@@ -227,7 +240,7 @@ QV_API int QVGetVersion(char* buffer) {
 QV_API int AQVDL_AddHttpHeaderField(long taskId, const char* name, const char* value) {
   if (name == nullptr || value == nullptr) return QV_ERR_INVALID_PARAM;
   if (taskId <= 0) return QV_ERR_INVALID_HANDLE;
-  return veltro_engine::HttpHeaderStore::GetInstance().Add(static_cast<uint64_t>(taskId), name, value)
+  return veltro_engine::HttpHeaderStore::GetInstance().Add(static_cast<int64_t>(taskId), name, value)
              ? QV_OK
              : QV_ERR_INVALID_PARAM;
 }

@@ -1,8 +1,12 @@
 #include "engine_core.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "link_names.h"
+#include "part_file.h"
 #include "torrent_session.h"
 #include "torrent_task.h"
 
@@ -14,27 +18,37 @@ std::string Text(const QV_STRING& s) {
   return s.text == nullptr ? std::string() : std::string(s.text, s.length);
 }
 
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// How often the torrent session's share of the download limit is set anew.
+constexpr auto kShareInterval = std::chrono::milliseconds(500);
+
 }  // namespace
 
 Task::Task(TaskKind k, uint64_t h) : kind(k), handle(h) {}
 Task::~Task() = default;
 
-std::string Task::FinalPath() const {
-  if (directory.empty()) return fileName;
-  if (directory.back() == '/') return directory + fileName;
-  return directory + "/" + fileName;
+EngineCore::EngineCore(CURLM* multi, const EngineSettings& settings)
+    : m_multi(multi), m_settings(settings) {
+  m_urlContext.multi = multi;
+  m_urlContext.limiter = &m_limiter;
+  // As the curl tool does: the settings' bundle, else $SSL_CERT_FILE, else
+  // $CURL_CA_BUNDLE, else libcurl's built-in store.
+  m_urlContext.caBundle = settings.caBundle;
+  for (const char* variable : {"SSL_CERT_FILE", "CURL_CA_BUNDLE"}) {
+    const char* value = std::getenv(variable);
+    if (m_urlContext.caBundle.empty() && value != nullptr) m_urlContext.caBundle = value;
+  }
+  m_urlContext.connections = settings.connectionsPerTask;
 }
 
-std::string Task::PartPath() const { return FinalPath() + kPartialSuffix; }
-
-EngineCore::EngineCore(CURLM* multi, const EngineSettings& settings)
-    : m_multi(multi), m_settings(settings) {}
-
 EngineCore::~EngineCore() {
-  // Transfers leave the multi handle before it goes; the torrent session
-  // saves the torrents' progress and stops before the tasks that point at
-  // its torrents.
-  for (auto& entry : m_tasks) entry.second->transfer.reset();
+  // Connections leave the multi handle before it goes (their part files
+  // keep their state records); the torrent session saves the torrents'
+  // progress and stops before the tasks that point at its torrents.
+  for (auto& entry : m_tasks) {
+    if (entry.second->url) entry.second->url->Stop();
+  }
   if (m_torrents) m_torrents->SaveResumeDataBeforeClose();
   m_torrents.reset();
   m_tasks.clear();
@@ -48,43 +62,34 @@ Task* EngineCore::Find(uint64_t handle) {
 TorrentSession& EngineCore::Torrents() {
   if (!m_torrents) {
     m_torrents.reset(new TorrentSession(m_settings, [multi = m_multi] { WakeEngine(multi); }));
-    m_torrents->SetRateLimits(m_downloadLimit, m_uploadLimit);
+    m_torrentShare = -2;
+    ShareRateLimit(RateLimiter::Clock::now());
   }
   return *m_torrents;
 }
 
 int EngineCore::CreateUrlTask(const TAG_QV_P2SP_TASK_PARAM& param, uint64_t handle) {
+  UrlTaskParams params;
+  params.url = Text(param.url);  // the kernel decoded a private link already
+  params.referrer = Text(param.referrer);
+  params.cookies = Text(param.cookies);
+  // A line break would end the header it goes into and start another one.
+  if (params.url.empty() || params.url.find('\0') != std::string::npos || HasLineBreak(params.url) ||
+      HasLineBreak(params.referrer) || HasLineBreak(params.cookies) ||
+      params.referrer.find('\0') != std::string::npos || params.cookies.find('\0') != std::string::npos) {
+    return QV_ERR_INVALID_PARAM;
+  }
+  params.directory = Text(param.directory);
+  params.fileName = SafeFileName(Text(param.fileName));
   std::unique_ptr<Task> task(new Task(TaskKind::kUrl, handle));
-  task->url = Text(param.url);
-  if (IsPrivateLink(task->url)) {
-    const std::string inner = DecodePrivateLink(task->url);
-    if (!inner.empty()) task->url = inner;
-  }
-  if (task->url.empty()) return QV_ERR_INVALID_PARAM;
-  task->referrer = Text(param.referrer);
-  task->cookies = Text(param.cookies);
-  task->directory = Text(param.directory);
-  task->fileName = SafeFileName(Text(param.fileName));
-  if (task->fileName.empty()) task->fileName = FileNameForUrl(task->url);
-  // A partial file left by an earlier run counts as downloaded already.
-  FILE* part = std::fopen(task->PartPath().c_str(), "rb");
-  if (part != nullptr) {
-    if (std::fseek(part, 0, SEEK_END) == 0) {
-      const long size = std::ftell(part);
-      if (size > 0) task->downloadedBytes = static_cast<uint64_t>(size);
-    }
-    std::fclose(part);
-  }
+  task->url.reset(new UrlJob(m_urlContext, handle, params));
   m_tasks[handle] = std::move(task);
   return QV_OK;
 }
 
 int EngineCore::CreateEd2kTask(const TAG_QV_EMULE_TASK_PARAM& param, uint64_t handle) {
-  std::unique_ptr<Task> task(new Task(TaskKind::kEd2k, handle));
-  task->url = Text(param.ed2kLink);
-  task->directory = Text(param.directory);
-  task->fileName = SafeFileName(Text(param.fileName));
-  m_tasks[handle] = std::move(task);
+  (void)param;
+  m_tasks[handle].reset(new Task(TaskKind::kEd2k, handle));
   return QV_OK;
 }
 
@@ -106,17 +111,33 @@ int EngineCore::CreateMagnetTask(const TAG_QV_MAGNET_TASK_PARAM& param, uint64_t
   return QV_OK;
 }
 
+int EngineCore::SetKernelId(uint64_t handle, int64_t kernelId) {
+  Task* task = Find(handle);
+  if (task == nullptr) return QV_ERR_INVALID_HANDLE;
+  task->kernelId = kernelId;
+  if (task->url) task->url->SetKernelId(kernelId);
+  return QV_OK;
+}
+
+int EngineCore::SetConnectionCount(uint64_t handle, unsigned count) {
+  Task* task = Find(handle);
+  if (task == nullptr) return QV_ERR_INVALID_HANDLE;
+  // Torrents pick their peers themselves; the count concerns URL tasks.
+  if (task->url) task->url->SetConnectionCount(count);
+  return QV_OK;
+}
+
 int EngineCore::Start(uint64_t handle) {
   Task* task = Find(handle);
   if (task == nullptr) return QV_ERR_INVALID_HANDLE;
   switch (task->kind) {
     case TaskKind::kUrl:
-      return StartUrlTask(*task);
+      return task->url->Start();
     case TaskKind::kEd2k:
       // No ed2k network client exists in this engine: the task exists so the
       // list can hold it, and every start fails with a named reason.
-      task->status = QV_TASK_STATUS_FAILED;
-      task->errorCode = QV_ERR_UNSUPPORTED_PROTOCOL;
+      task->ed2kStatus = QV_TASK_STATUS_FAILED;
+      task->ed2kError = QV_ERR_UNSUPPORTED_PROTOCOL;
       return QV_OK;
     case TaskKind::kTorrentFile:
     case TaskKind::kMagnet:
@@ -130,10 +151,10 @@ int EngineCore::Stop(uint64_t handle) {
   if (task == nullptr) return QV_ERR_INVALID_HANDLE;
   switch (task->kind) {
     case TaskKind::kUrl:
-      StopUrlTask(*task);
+      task->url->Stop();
       return QV_OK;
     case TaskKind::kEd2k:
-      if (task->status != QV_TASK_STATUS_FAILED) task->status = QV_TASK_STATUS_STOPPED;
+      if (task->ed2kStatus != QV_TASK_STATUS_FAILED) task->ed2kStatus = QV_TASK_STATUS_STOPPED;
       return QV_OK;
     case TaskKind::kTorrentFile:
     case TaskKind::kMagnet:
@@ -145,7 +166,11 @@ int EngineCore::Stop(uint64_t handle) {
 int EngineCore::Release(uint64_t handle) {
   Task* task = Find(handle);
   if (task == nullptr) return QV_ERR_INVALID_HANDLE;
-  task->transfer.reset();
+  if (task->url) {
+    // A deleted task's state record goes with it.
+    task->url->Stop();
+    ::unlink(StatePathFor(task->url->FinalPath()).c_str());
+  }
   if (task->torrent) Torrents().Remove(*task->torrent);
   m_tasks.erase(handle);
   return QV_OK;
@@ -154,20 +179,8 @@ int EngineCore::Release(uint64_t handle) {
 int EngineCore::SetFileName(uint64_t handle, const std::string& requested) {
   Task* task = Find(handle);
   if (task == nullptr) return QV_ERR_INVALID_HANDLE;
-  if (task->kind != TaskKind::kUrl) return QV_ERR_INVALID_PARAM;
-  const std::string name = SafeFileName(requested);
-  if (name.empty()) return QV_ERR_INVALID_PARAM;
-  const std::string oldFinal = task->FinalPath();
-  const std::string oldPart = task->PartPath();
-  task->fileName = name;
-  // A running transfer keeps its open file; the rename of the path is
-  // harmless to it.  Either file present on disk moves with the name.
-  if (task->status == QV_TASK_STATUS_COMPLETE) {
-    std::rename(oldFinal.c_str(), task->FinalPath().c_str());
-  } else {
-    std::rename(oldPart.c_str(), task->PartPath().c_str());
-  }
-  return QV_OK;
+  if (!task->url) return QV_ERR_INVALID_PARAM;
+  return task->url->SetFileName(requested);
 }
 
 int EngineCore::GetInfo(uint64_t handle, TAG_QV_TASK_INFO_EX* info) {
@@ -175,8 +188,11 @@ int EngineCore::GetInfo(uint64_t handle, TAG_QV_TASK_INFO_EX* info) {
   if (task == nullptr) return QV_ERR_INVALID_HANDLE;
   if (task->torrent) {
     Torrents().FillInfo(*task->torrent, info);
+  } else if (task->url) {
+    task->url->FillInfo(info);
   } else {
-    FillUrlInfo(*task, info);
+    info->status = task->ed2kStatus;
+    info->errorCode = task->ed2kError;
   }
   return QV_OK;
 }
@@ -196,28 +212,70 @@ int EngineCore::SelectFiles(uint64_t handle, const uint32_t* indexes, uint32_t c
 }
 
 int EngineCore::SetSpeedLimit(int64_t download, int64_t upload) {
-  m_downloadLimit = download;
-  m_uploadLimit = upload;
-  if (m_torrents) m_torrents->SetRateLimits(download, upload);
+  m_downloadLimit = download > 0 ? download : -1;
+  m_uploadLimit = upload > 0 ? upload : -1;
+  const auto now = RateLimiter::Clock::now();
+  m_limiter.SetLimit(m_downloadLimit, now, m_torrents ? m_torrents->TotalDownloaded() : 0);
+  m_torrentShare = -2;
+  ShareRateLimit(now);
   return QV_OK;
+}
+
+void EngineCore::ShareRateLimit(RateLimiter::Clock::time_point now) {
+  if (!m_torrents) return;
+  m_nextShare = now + kShareInterval;
+  // The torrent session gets an equal share beside each running URL task,
+  // the whole limit when none runs; what it leaves unused stays in the
+  // bucket for the URL transfers, since the bucket is charged with what the
+  // session really received.
+  int64_t share = m_downloadLimit;
+  if (m_downloadLimit > 0) {
+    int64_t urlTasks = 0;
+    for (const auto& entry : m_tasks) {
+      if (entry.second->url && entry.second->url->Running()) ++urlTasks;
+    }
+    share = m_downloadLimit / (urlTasks + 1);
+    if (share < 1) share = 1;
+  }
+  if (share == m_torrentShare) return;
+  m_torrentShare = share;
+  m_torrents->SetRateLimits(share, m_uploadLimit);
 }
 
 int EngineCore::TorrentListenPort() { return Torrents().ListenPort(); }
 
+void EngineCore::ProcessCurlMessages() {
+  int running = 0;
+  curl_multi_perform(m_multi, &running);
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    const CURLcode result = message->data.result;
+    Connection* connection = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
+    // The job destroys the connection; libcurl drops the messages of
+    // handles removed meanwhile, so later messages stay valid.
+    if (connection != nullptr) connection->job().OnDone(connection, result);
+  }
+}
+
+int EngineCore::PollMilliseconds() const { return m_limiter.Limited() ? 20 : 200; }
+
 void EngineCore::Poll() {
   ProcessCurlMessages();
+  const auto now = RateLimiter::Clock::now();
   if (m_torrents) {
     m_torrents->ProcessAlerts();
     m_torrents->SaveChangedResumeData();
   }
-  const auto now = SpeedMeter::Clock::now();
+  if (m_limiter.Limited()) {
+    // The bucket is charged with the bytes the torrent session really
+    // received (its rate estimates lag by a second).
+    m_limiter.Refill(now, m_torrents ? m_torrents->TotalDownloaded() : 0);
+    if (m_torrents && now >= m_nextShare) ShareRateLimit(now);
+  }
   for (auto& entry : m_tasks) {
-    Task& task = *entry.second;
-    if (task.transfer) {
-      task.downloadedBytes = task.transfer->bytesOnDisk();
-      if (task.transfer->totalSize() >= 0) task.fileSize = task.transfer->totalSize();
-      task.speed.Sample(task.downloadedBytes, now);
-    }
+    if (entry.second->url) entry.second->url->Tick(now);
   }
 }
 

@@ -9,11 +9,11 @@ HttpHeaderStore& HttpHeaderStore::GetInstance() {
   return *store;
 }
 
-bool HttpHeaderStore::Add(uint64_t task, const std::string& name, const std::string& value) {
-  if (name.empty() || name.find_first_of(":\r\n \t") != std::string::npos) return false;
-  if (value.find_first_of("\r\n") != std::string::npos) return false;
-  std::lock_guard<std::mutex> lock(m_mutex);
-  auto& fields = m_fields[task];
+bool HttpHeaderStore::Add(int64_t kernelTaskId, const std::string& name, const std::string& value) {
+  if (name.empty() || name.find_first_of(std::string(":\r\n \t\0", 6)) != std::string::npos) return false;
+  if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return false;
+  veltro::MutexLock lock(m_mutex);
+  auto& fields = m_fields[kernelTaskId];
   for (auto& field : fields) {
     if (strcasecmp(field.first.c_str(), name.c_str()) == 0) {
       field.second = value;
@@ -24,10 +24,10 @@ bool HttpHeaderStore::Add(uint64_t task, const std::string& name, const std::str
   return true;
 }
 
-std::vector<std::string> HttpHeaderStore::LinesFor(uint64_t task) const {
+std::vector<std::string> HttpHeaderStore::LinesFor(int64_t kernelTaskId) const {
   std::vector<std::string> lines;
-  std::lock_guard<std::mutex> lock(m_mutex);
-  auto found = m_fields.find(task);
+  veltro::MutexLock lock(m_mutex);
+  auto found = m_fields.find(kernelTaskId);
   if (found == m_fields.end()) return lines;
   for (const auto& field : found->second) {
     // libcurl sends "Name;" as a header with an empty value.
@@ -36,9 +36,9 @@ std::vector<std::string> HttpHeaderStore::LinesFor(uint64_t task) const {
   return lines;
 }
 
-void HttpHeaderStore::Forget(uint64_t task) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_fields.erase(task);
+void HttpHeaderStore::Forget(int64_t kernelTaskId) {
+  veltro::MutexLock lock(m_mutex);
+  m_fields.erase(kernelTaskId);
 }
 
 }  // namespace veltro_engine

@@ -1,16 +1,19 @@
-// Extra HTTP request headers added from script for a task
-// (AQVDL_AddHttpHeaderField).  The kernel names the task by its own task id;
-// the engine numbers its tasks 1, 2, 3 in creation order as the kernel does,
-// so the headers of kernel task n go to engine task n.  Headers may arrive
-// before or after the task exists; they are read when a transfer starts.
-// Written on the loop thread, read on the engine thread: one mutex.
+// Extra HTTP request headers added from script (AQVDL_AddHttpHeaderField),
+// kept under the kernel's task id.  The kernel names the engine task that
+// carries each id (QVSetTaskKernelId) right after creating it; every request
+// of that task takes the headers stored for its id at the moment the
+// request starts.  Headers may arrive before or after the task exists.
+// Written on the loop thread, read on the engine thread: one mutex guards
+// the map.  The lines handed out are copies.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "Common/thread_annotations.h"
 
 namespace veltro_engine {
 
@@ -19,16 +22,16 @@ class HttpHeaderStore {
   static HttpHeaderStore& GetInstance();
 
   // False when the name or value could break the request (empty name, a
-  // colon or a line break in the name, a line break in the value).  A later
-  // field of the same name replaces the earlier one.
-  bool Add(uint64_t task, const std::string& name, const std::string& value);
+  // colon, white space or a line break in the name, a line break or NUL in
+  // the value).  A later field of the same name replaces the earlier one.
+  bool Add(int64_t kernelTaskId, const std::string& name, const std::string& value) EXCLUDES(m_mutex);
   // "Name: value" lines for libcurl.
-  std::vector<std::string> LinesFor(uint64_t task) const;
-  void Forget(uint64_t task);
+  std::vector<std::string> LinesFor(int64_t kernelTaskId) const EXCLUDES(m_mutex);
+  void Forget(int64_t kernelTaskId) EXCLUDES(m_mutex);
 
  private:
-  mutable std::mutex m_mutex;
-  std::map<uint64_t, std::vector<std::pair<std::string, std::string>>> m_fields;
+  mutable veltro::Mutex m_mutex;
+  std::map<int64_t, std::vector<std::pair<std::string, std::string>>> m_fields GUARDED_BY(m_mutex);
 };
 
 }  // namespace veltro_engine

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "text/utf8_prefix.h"
 #include "torrent_loader.h"
 
 namespace lt = libtorrent;
@@ -18,11 +19,7 @@ namespace {
 
 void CopyText(char* out, size_t capacity, const std::string& text) {
   // Cut at a whole UTF-8 character so the field stays valid text.
-  size_t length = std::min(text.size(), capacity - 1);
-  while (length > 0 && length < text.size() &&
-         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-    --length;
-  }
+  const size_t length = qv::text::utf8_prefix_length(text.data(), text.size(), capacity - 1);
   std::memcpy(out, text.data(), length);
   out[length] = '\0';
 }

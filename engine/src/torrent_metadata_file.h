@@ -20,10 +20,11 @@ namespace veltro_engine {
 std::string MagnetTorrentFile(const libtorrent::torrent_info& torrent,
                               const libtorrent::add_torrent_params& magnet);
 
-// Writes `contents` as `folder`/`name` ("." when `folder` is empty).  QV_OK;
-// also when that file already holds exactly `contents`.  QV_ERR_FILE_EXISTS
-// when another file (or a link, or a folder) has the name: it is left as it
-// is.  Otherwise the file error; no temporary file is left behind.
-int WriteNewFile(const std::string& folder, const std::string& name, const std::string& contents);
+// Writes `contents` as `folder`/`name` (`name` alone when `folder` is
+// empty).  QV_OK; also when that is a plain file holding exactly `contents`
+// already (the engine's own earlier copy).  QV_ERR_FILE_EXISTS when another
+// file, a link or a folder has the name: it is left as it is.  Otherwise the
+// file error; no temporary file is left behind.
+int SaveNewTorrentFile(const std::string& folder, const std::string& name, const std::string& contents);
 
 }  // namespace veltro_engine

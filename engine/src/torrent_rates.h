@@ -20,6 +20,8 @@ class SessionRateMeter {
   // samples 50 ms apart exist).
   int64_t DownloadRate() const { return m_downloadRate; }
   int64_t UploadRate() const { return m_uploadRate; }
+  // The received-bytes counter of the newest sample (0 before any).
+  int64_t TotalReceived() const { return m_samples.empty() ? 0 : m_samples.back().received; }
 
  private:
   struct Sample {

@@ -316,6 +316,7 @@ void TorrentSession::SetRateLimits(int64_t download, int64_t upload) {
 
 int64_t TorrentSession::DownloadRate() const { return m_rates.DownloadRate(); }
 int64_t TorrentSession::UploadRate() const { return m_rates.UploadRate(); }
+int64_t TorrentSession::TotalDownloaded() const { return m_rates.TotalReceived(); }
 
 void TorrentSession::SaveMetadata(TorrentTask& task) {
   std::shared_ptr<const lt::torrent_info> info = task.handle.torrent_file();
@@ -324,7 +325,7 @@ void TorrentSession::SaveMetadata(TorrentTask& task) {
   // What a torrent task would refuse is not saved either.
   std::shared_ptr<const lt::torrent_info> checked;
   int status = ParseTorrent(file.data(), file.size(), &checked);
-  if (status == QV_OK) status = WriteNewFile(task.torrentDirectory, task.torrentName, file);
+  if (status == QV_OK) status = SaveNewTorrentFile(task.torrentDirectory, task.torrentName, file);
   if (status != QV_OK) {
     task.errorCode = status;
   } else {

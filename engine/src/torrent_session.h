@@ -76,6 +76,10 @@ class TorrentSession {
   // waits (up to resumeSaveShutdownLimit) until each request was answered.
   void SaveResumeDataBeforeClose();
   int ListenPort() const;
+  // Bytes (payload and protocol) the session received so far: libtorrent's
+  // net.recv_bytes as of its last report (reports come every 100 ms while
+  // torrents run).  Never drops.
+  int64_t TotalDownloaded() const;
 
  private:
   void RequestResumeData(TorrentTask& task);

@@ -10,6 +10,11 @@
 #include "../Common/callback_process.h"
 #include "../Common/command_process.h"
 #include "../Common/diagnostics.h"
+#include "qv_veltro_sdk.h"
+
+// The source path the log format gives every line of the download commands
+// (their execution trace, creation summaries and task lookups).
+constexpr const char kDownloadCommandLogSource[] = "../src/AsyncDownloadInterface/download_command_process";
 
 // Base of every download command; N is its command id.
 template <int N>
@@ -18,12 +23,10 @@ class AQVDLCommand : public Command {
   int GetCommandID() const override { return N; }
 
   bool OnExecute() override {
-    veltro::WriteDiagnostic("../src/AsyncDownloadInterface/download_command_process", 129,
-                            "OnExecute", "%d", N);
+    veltro::WriteDiagnostic(kDownloadCommandLogSource, 129, "OnExecute", "%d", N);
     m_nResult = DoExecute();
-    veltro::WriteDiagnostic("../src/AsyncDownloadInterface/download_command_process", 131,
-                            "OnExecute", "~ %d", N);
-    return m_nResult != kFatalEngineStatus;
+    veltro::WriteDiagnostic(kDownloadCommandLogSource, 131, "OnExecute", "~ %d", N);
+    return m_nResult != QV_ERR_FATAL;
   }
 };
 

@@ -1,8 +1,9 @@
 // The four task-creating download commands.  Each carries the kernel task id
 // allocated on the loop thread and, on the download worker, asks the engine
-// for the task and records its handle in TaskManager (or forgets the id when
-// creation fails).  None reports to the script: a failure shows later as
-// result 2 of every command for that id.
+// for the task, records its handle in TaskManager and tells the engine the
+// kernel id the task carries (or forgets the id when creation fails).  None
+// reports to the script: a failure shows later as result 2 of every command
+// for that id.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 #include "task_manager.h"
 
 namespace {
-constexpr const char* kSource = "../src/AsyncDownloadInterface/download_command_process";
 constexpr uint32_t kTaskInfoSize = sizeof(TAG_QV_TASK_INFO_EX);
 }  // namespace
 
@@ -27,25 +26,27 @@ Command_AQVDL_QueryBTTaskInfo::~Command_AQVDL_QueryBTTaskInfo() {
 int Command_AQVDL_QueryBTTaskInfo::DoExecute() {
   uint64_t handle = TaskManager::GetInstance()->GetRealTask(m_nTaskID);
   if (handle == 0) {
-    veltro::WriteDiagnostic(kSource, 1004, "DoExecute", "GetRealTask failed! m_nTaskID:%d",
+    veltro::WriteDiagnostic(kDownloadCommandLogSource, 1004, "DoExecute", "GetRealTask failed! m_nTaskID:%d",
                             static_cast<int>(m_nTaskID));
     return kResultNoTask;
   }
   m_info.size = kTaskInfoSize;
   int status = QVDLInterface::QV_QueryTaskInfo(handle, &m_info);
   if (status != 0 && status != kEngineOk) {
-    veltro::WriteDiagnostic(kSource, 1010, "DoExecute", "QV_QueryTaskInfo failed! nResult:%d, m_nTaskID:%d",
-                            status, static_cast<int>(m_nTaskID));
+    veltro::WriteDiagnostic(kDownloadCommandLogSource, 1010, "DoExecute",
+                            "QV_QueryTaskInfo failed! nResult:%d, m_nTaskID:%d", status,
+                            static_cast<int>(m_nTaskID));
     return status;
   }
   int fileStatus = QVDLInterface::QV_QueryBTSubFileInfo(handle, &m_files);
   if (m_files.empty()) {
     if (fileStatus != 0) {
-      veltro::WriteDiagnostic(kSource, 1016, "DoExecute",
-                              "QV_QueryBTSubFileInfo failed! nFileInfoResult:%d, m_nTaskID:%d",
-                              fileStatus, static_cast<int>(m_nTaskID));
+      veltro::WriteDiagnostic(kDownloadCommandLogSource, 1016, "DoExecute",
+                              "QV_QueryBTSubFileInfo failed! nFileInfoResult:%d, m_nTaskID:%d", fileStatus,
+                              static_cast<int>(m_nTaskID));
     } else {
-      veltro::WriteDiagnostic(kSource, 1021, "DoExecute", "m_pSubFileInfoList->nSubFileCount <= 0! m_nTaskID:%d",
+      veltro::WriteDiagnostic(kDownloadCommandLogSource, 1021, "DoExecute",
+                              "m_pSubFileInfoList->nSubFileCount <= 0! m_nTaskID:%d",
                               static_cast<int>(m_nTaskID));
     }
   }
@@ -53,7 +54,7 @@ int Command_AQVDL_QueryBTTaskInfo::DoExecute() {
 }
 
 void Command_AQVDL_QueryBTTaskInfo::OnCallback(int kind) {
-  veltro::WriteDiagnostic(kSource, 1031, "OnCallback", "enter");
+  veltro::WriteDiagnostic(kDownloadCommandLogSource, 1031, "OnCallback", "enter");
   if (m_callback != nullptr) m_callback(m_nTaskID, m_nResult, kind, &m_info, m_files, m_userData);
-  veltro::WriteDiagnostic(kSource, 1036, "OnCallback", "leave");
+  veltro::WriteDiagnostic(kDownloadCommandLogSource, 1036, "OnCallback", "leave");
 }

@@ -25,22 +25,23 @@ void Command_AQVDL_Null::OnCallback(int kind) {
   if (m_callback != nullptr) m_callback(m_userData);
 }
 
-Command_AQVDL_Init::Command_AQVDL_Init(const TAG_QV_DOWNLOAD_LIB_INIT_PARAM& param,
-                                       const char* version, AQVDLInitCallback callback,
-                                       void* userData)
+Command_AQVDL_Init::Command_AQVDL_Init(const TAG_QV_DOWNLOAD_LIB_INIT_PARAM& param, const char* version,
+                                       AQVDLInitCallback callback, void* userData)
     : m_callback(callback),
       m_userData(userData),
       m_strVersion(version == nullptr ? "" : version),
       m_strAppKey(Copy(param.appKey.text, param.appKey.length)),
       m_strAppName(Copy(param.appName.text, param.appName.length)),
       m_strAppVersion(Copy(param.appVersion.text, param.appVersion.length)),
+      m_strSettings(Copy(param.settings.text, param.settings.length)),
       m_strPeerId(Copy(param.peerId.text, param.peerId.length)),
       m_strWorkDirectory(Copy(param.configDirectory.text, param.configDirectory.length)) {
-  // Numbers and empty pairs as given; both directory fields share one copy.
+  // Numbers and the empty pair as given; both directory fields share one copy.
   std::memcpy(&m_param, &param, sizeof(m_param));
   m_param.appKey = Text(m_strAppKey);
   m_param.appName = Text(m_strAppName);
   m_param.appVersion = Text(m_strAppVersion);
+  m_param.settings = Text(m_strSettings);
   m_param.peerId = Text(m_strPeerId);
   m_param.configDirectory = Text(m_strWorkDirectory);
   m_param.dataDirectory = m_strWorkDirectory.c_str();
@@ -49,8 +50,8 @@ Command_AQVDL_Init::Command_AQVDL_Init(const TAG_QV_DOWNLOAD_LIB_INIT_PARAM& par
 
 int Command_AQVDL_Init::DoExecute() {
   int result = QVDLInterface::QV_Init(&m_param, m_strVersion);
-  veltro::WriteDiagnostic("../src/AsyncDownloadInterface/download_command_process", 301,
-                          "DoExecute", "QVDLInterface::QV_Init nResult:%d", result);
+  veltro::WriteDiagnostic(kDownloadCommandLogSource, 301, "DoExecute", "QVDLInterface::QV_Init nResult:%d",
+                          result);
   return result;
 }
 

@@ -42,7 +42,7 @@ class Command_AQVDL_Init : public AQVDLCommand<2> {
   void* m_userData;
   std::string m_strVersion;
   // The record's strings, owned here; m_param points into them.
-  std::string m_strAppKey, m_strAppName, m_strAppVersion, m_strPeerId, m_strWorkDirectory;
+  std::string m_strAppKey, m_strAppName, m_strAppVersion, m_strSettings, m_strPeerId, m_strWorkDirectory;
   TAG_QV_DOWNLOAD_LIB_INIT_PARAM m_param;
 };
 

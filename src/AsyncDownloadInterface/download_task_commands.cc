@@ -3,12 +3,14 @@
 #include "qvdl_interface.h"
 #include "task_manager.h"
 
-namespace {
-constexpr const char* kCommandSource = "../src/AsyncDownloadInterface/download_command_process";
-constexpr const char* kInterfaceSource = "../../inc/QVDLInc/QVDLInterface";
-}  // namespace
+using QVDLInterface::kInterfaceLogSource;
 
 uint64_t LookUpHandle(int64_t taskId) { return TaskManager::GetInstance()->GetRealTask(taskId); }
+
+template <>
+int AQVDLTaskNumberCommand<15>::ExecuteOn(uint64_t handle) {
+  return TranslateEngineStatus(QVDLInterface::QV_SetTaskConnectionCount(handle, m_nNumber));
+}
 
 int Command_AQVDL_RenameP2spTaskFile::ExecuteOn(uint64_t handle) {
   return TranslateEngineStatus(
@@ -16,16 +18,16 @@ int Command_AQVDL_RenameP2spTaskFile::ExecuteOn(uint64_t handle) {
 }
 
 int Command_AQVDL_StartTask::ExecuteOn(uint64_t handle) {
-  veltro::WriteDiagnostic(kCommandSource, 815, "DoExecute", "%lld %d", static_cast<long long>(handle),
-                          static_cast<int>(m_nTaskID));
+  veltro::WriteDiagnostic(kDownloadCommandLogSource, 815, "DoExecute", "%lld %d",
+                          static_cast<long long>(handle), static_cast<int>(m_nTaskID));
   return TranslateEngineStatus(QVDLInterface::QV_StartTask(handle));
 }
 
 int Command_AQVDL_StopTask::DoExecute() {
-  veltro::WriteDiagnostic(kCommandSource, 838, "DoExecute", "enter");
+  veltro::WriteDiagnostic(kDownloadCommandLogSource, 838, "DoExecute", "enter");
   uint64_t handle = LookUpHandle(m_nTaskID);
   int result = handle == 0 ? kResultNoTask : TranslateEngineStatus(QVDLInterface::QV_StopTask(handle));
-  veltro::WriteDiagnostic(kCommandSource, 845, "DoExecute", "leave");
+  veltro::WriteDiagnostic(kDownloadCommandLogSource, 845, "DoExecute", "leave");
   return result;
 }
 
@@ -55,14 +57,15 @@ template class AQVDLSetTokenCommand<35>;
 template class AQVDLRemoveTokenCommand<33>;
 template class AQVDLRemoveTokenCommand<36>;
 
-int Command_AQVDL_SetDownloadStrategy::ExecuteOn(uint64_t) {
-  veltro::WriteDiagnostic(kInterfaceSource, 1506, "QV_SetDownloadStrategy",
-                          "QV_SetDownloadStrategy m_nTaskID:%d, m_nStrategy:%d",
-                          static_cast<int>(m_nTaskID), static_cast<int>(m_nStrategy));
+template <>
+int AQVDLTaskNumberCommand<37>::ExecuteOn(uint64_t) {
+  veltro::WriteDiagnostic(kInterfaceLogSource, 1506, "QV_SetDownloadStrategy",
+                          "QV_SetDownloadStrategy m_nTaskID:%d, m_nStrategy:%d", static_cast<int>(m_nTaskID),
+                          static_cast<int>(m_nNumber));
   return kResultNotSupported;
 }
 
 int Command_AQVDL_SetGlobalExtInfo::DoExecute() {
-  veltro::WriteDiagnostic(kInterfaceSource, 1618, "QV_SetGlobalExtInfo", "QV_SetGlobalExtInfo");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 1618, "QV_SetGlobalExtInfo", "QV_SetGlobalExtInfo");
   return kResultNotSupported;
 }

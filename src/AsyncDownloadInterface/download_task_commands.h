@@ -78,7 +78,6 @@ class AQVDLUnsupportedTaskCommand : public AQVDLTaskCommand<N> {
   std::string m_strFirst, m_strSecond, m_strThird;
 };
 
-using Command_AQVDL_SetOriginConnectCount = AQVDLUnsupportedTaskCommand<15>;
 using Command_AQVDL_EnableDCDN = AQVDLUnsupportedTaskCommand<30>;
 using Command_AQVDL_EnableDcdnWithSession = AQVDLUnsupportedTaskCommand<32>;
 using Command_AQVDL_SetTaskExtInfo = AQVDLUnsupportedTaskCommand<41>;
@@ -87,6 +86,30 @@ using Command_AQVDL_QVDisableFreeDcdn = AQVDLUnsupportedTaskCommand<47>;
 using Command_AQVDL_QVQueryFreeDcdnAccelerate = AQVDLUnsupportedTaskCommand<48>;
 using Command_AQVDL_QVSetFreeDcdnDownloadSpeedLimit = AQVDLUnsupportedTaskCommand<49>;
 using Command_AQVDL_SetTaskExtStat = AQVDLUnsupportedTaskCommand<50>;
+
+// A task-bound command with one unsigned number; each id defines its own
+// ExecuteOn.
+template <int N>
+class AQVDLTaskNumberCommand : public AQVDLTaskCommand<N> {
+ public:
+  AQVDLTaskNumberCommand(int64_t taskId, uint32_t number) : AQVDLTaskCommand<N>(taskId), m_nNumber(number) {}
+
+ protected:
+  int ExecuteOn(uint64_t handle) override;
+
+ private:
+  uint32_t m_nNumber;
+};
+
+// The connections a URL task may open (the engine takes 1 to 16).
+using Command_AQVDL_SetOriginConnectCount = AQVDLTaskNumberCommand<15>;
+template <>
+int AQVDLTaskNumberCommand<15>::ExecuteOn(uint64_t handle);
+
+// A download strategy: logged, not supported by the engine (12).
+using Command_AQVDL_SetDownloadStrategy = AQVDLTaskNumberCommand<37>;
+template <>
+int AQVDLTaskNumberCommand<37>::ExecuteOn(uint64_t handle);
 
 class Command_AQVDL_RenameP2spTaskFile : public AQVDLTaskCommand<16> {
  public:
@@ -180,18 +203,6 @@ using Command_AQVDL_DisableDCDN = AQVDLRemoveTokenCommand<33>;
 using Command_AQVDL_EnableDcdnWithVipCert = AQVDLSetTokenCommand<34>;
 using Command_AQVDL_UpdateDcdnWithVipCert = AQVDLSetTokenCommand<35>;
 using Command_AQVDL_DisableDcdnWithVipCert = AQVDLRemoveTokenCommand<36>;
-
-class Command_AQVDL_SetDownloadStrategy : public AQVDLTaskCommand<37> {
- public:
-  Command_AQVDL_SetDownloadStrategy(int64_t taskId, uint32_t strategy)
-      : AQVDLTaskCommand(taskId), m_nStrategy(strategy) {}
-
- protected:
-  int ExecuteOn(uint64_t handle) override;
-
- private:
-  uint32_t m_nStrategy;
-};
 
 class Command_AQVDL_SetGlobalExtInfo : public AQVDLCommand<40> {
  public:

@@ -8,13 +8,11 @@
 #include "Common/diagnostics.h"
 #include "qvdl_translate.h"
 #include "torrent_info_buffer.h"
+#include "url/private_link.h"
 
 namespace QVDLInterface {
 
 namespace {
-
-constexpr const char* kSource = "../../inc/QVDLInc/QVDLInterface";
-constexpr char kPrivateLinkPrefix[] = "veltro://";
 
 QV_STRING Text(const std::string& text) {
   return QV_STRING{text.c_str(), static_cast<uint32_t>(text.size()), 0};
@@ -33,7 +31,7 @@ uint32_t EngineFileIndex(int fileIndex) { return fileIndex < 0 ? 0u : static_cas
 int QV_Init(TAG_QV_DOWNLOAD_LIB_INIT_PARAM* param, const std::string& version) {
   int status = QVInit(param);
   QVSetMiUiVersion(version.c_str(), static_cast<uint32_t>(version.size()));
-  veltro::WriteDiagnostic(kSource, 153, "QV_Init", "QVSetMiUiVersion %s", version.c_str());
+  veltro::WriteDiagnostic(kInterfaceLogSource, 153, "QV_Init", "QVSetMiUiVersion %s", version.c_str());
   return TranslateEngineStatus(status);
 }
 
@@ -46,12 +44,12 @@ int QV_CreateP2spTask(const std::string& url, const std::string& referrer,
 
   std::string engineUrl = url;
   std::vector<char> decoded(QV_URL_BUFFER_SIZE, 0);
-  if (url.compare(0, sizeof(kPrivateLinkPrefix) - 1, kPrivateLinkPrefix) == 0 &&
+  if (veltro_url_t<char>::is_private_link(url) &&
       QVParserVeltroUrl(url.c_str(), static_cast<uint32_t>(url.size()), decoded.data()) == kEngineOk) {
     decoded.back() = '\0';
     engineUrl.assign(decoded.data());
   }
-  veltro::WriteDiagnostic(kSource, 243, "QV_CreateP2spTask", "%s", decoded.data());
+  veltro::WriteDiagnostic(kInterfaceLogSource, 243, "QV_CreateP2spTask", "%s", decoded.data());
 
   param.url = Text(engineUrl);
   param.referrer = Text(referrer);
@@ -74,7 +72,7 @@ int QV_CreateEmuleTask(const std::string& link, const std::string& directory,
 
 int QV_CreateBTTask(const std::string& torrentPath, const std::string& directory,
                     uint32_t* indexes, uint32_t indexCount, uint64_t* handle) {
-  veltro::WriteDiagnostic(kSource, 307, "QV_CreateBTTask", "enter");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 307, "QV_CreateBTTask", "enter");
   TAG_QV_BT_TASK_PARAM param;
   std::memset(&param, 0, sizeof(param));
   param.createMode = 1;
@@ -82,9 +80,9 @@ int QV_CreateBTTask(const std::string& torrentPath, const std::string& directory
   param.torrentPath = Text(torrentPath);
   param.directory = Text(directory);
   int status = QVCreateBtTask(&param, handle);
-  veltro::WriteDiagnostic(kSource, 321, "QV_CreateBTTask", "ret %d", status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 321, "QV_CreateBTTask", "ret %d", status);
   if (status != kEngineOk || *handle == 0 || indexes == nullptr) {
-    veltro::WriteDiagnostic(kSource, 361, "QV_CreateBTTask", "leave");
+    veltro::WriteDiagnostic(kInterfaceLogSource, 361, "QV_CreateBTTask", "leave");
     return status != kEngineOk ? status : 0;
   }
 
@@ -108,8 +106,14 @@ int QV_CreateBTTask(const std::string& torrentPath, const std::string& directory
   }
 
   status = QVBtSelectSubTask(*handle, indexes, indexCount);
-  veltro::WriteDiagnostic(kSource, 358, "QV_CreateBTTask", "QVBtSelectSubTask ret %d", status);
-  veltro::WriteDiagnostic(kSource, 361, "QV_CreateBTTask", "leave");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 358, "QV_CreateBTTask", "QVBtSelectSubTask ret %d", status);
+  if (status != kEngineOk) {
+    // The kernel forgets a task whose selection failed; so does the engine.
+    int released = QVReleaseTask(*handle);
+    VELTRO_LOG(kInterfaceLogSource, "QVReleaseTask %lld after the failed selection ret %d",
+               static_cast<long long>(*handle), released);
+  }
+  veltro::WriteDiagnostic(kInterfaceLogSource, 361, "QV_CreateBTTask", "leave");
   return status == kEngineOk ? 0 : status;
 }
 
@@ -117,7 +121,8 @@ int QV_CreateMagnetTask(const std::string& link, const std::string& torrentPath,
                         uint64_t* handle) {
   size_t slash = torrentPath.rfind('/');
   if (slash == std::string::npos) {
-    veltro::WriteDiagnostic(kSource, 372, "QV_CreateMagnetTask", "path_invalid %s", torrentPath.c_str());
+    veltro::WriteDiagnostic(kInterfaceLogSource, 372, "QV_CreateMagnetTask", "path_invalid %s",
+                            torrentPath.c_str());
     return kResultNoTask;
   }
   std::string directory = torrentPath.substr(0, slash);
@@ -128,56 +133,73 @@ int QV_CreateMagnetTask(const std::string& link, const std::string& torrentPath,
   param.torrentDirectory = Text(directory);
   param.torrentName = Text(name);
   int status = QVCreateBtMagnetTask(&param, handle);
-  veltro::WriteDiagnostic(kSource, 382, "QV_CreateMagnetTask", "%s %s %s %d %lld", link.c_str(),
+  veltro::WriteDiagnostic(kInterfaceLogSource, 382, "QV_CreateMagnetTask", "%s %s %s %d %lld", link.c_str(),
                           directory.c_str(), name.c_str(), status, static_cast<long long>(*handle));
   return status;
 }
 
+int QV_SetTaskKernelId(uint64_t handle, int64_t taskId) {
+  int status = QVSetTaskKernelId(handle, taskId);
+  if (status != kEngineOk) {
+    VELTRO_LOG(kInterfaceLogSource, "QVSetTaskKernelId failed! nResult:%d, handle:%lld, m_nTaskID:%lld",
+               status, static_cast<long long>(handle), static_cast<long long>(taskId));
+  }
+  return status;
+}
+
+int QV_SetTaskConnectionCount(uint64_t handle, uint32_t count) {
+  return QVSetTaskConnectionCount(handle, count);
+}
+
 int QV_StartTask(uint64_t handle) {
   int status = QVStartTask(handle);
-  veltro::WriteDiagnostic(kSource, 440, "QV_StartTask", "%lld %d", static_cast<long long>(handle), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 440, "QV_StartTask", "%lld %d", static_cast<long long>(handle),
+                          status);
   return status;
 }
 
 int QV_StopTask(uint64_t handle) {
-  veltro::WriteDiagnostic(kSource, 446, "QV_StopTask", "enter");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 446, "QV_StopTask", "enter");
   int status = QVStopTask(handle);
-  veltro::WriteDiagnostic(kSource, 448, "QV_StopTask", "%lld %d", static_cast<long long>(handle), status);
-  veltro::WriteDiagnostic(kSource, 449, "QV_StopTask", "leave");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 448, "QV_StopTask", "%lld %d", static_cast<long long>(handle),
+                          status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 449, "QV_StopTask", "leave");
   return status;
 }
 
 int QV_DeleteTask(uint64_t handle) {
-  veltro::WriteDiagnostic(kSource, 455, "QV_DeleteTask", "enter");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 455, "QV_DeleteTask", "enter");
   QVStopTask(handle);
   int status = QVReleaseTask(handle);
-  veltro::WriteDiagnostic(kSource, 458, "QV_DeleteTask", "%lld %d", static_cast<long long>(handle), status);
-  veltro::WriteDiagnostic(kSource, 459, "QV_DeleteTask", "leave");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 458, "QV_DeleteTask", "%lld %d",
+                          static_cast<long long>(handle), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 459, "QV_DeleteTask", "leave");
   return status;
 }
 
 int QV_ClearTaskFile(const std::string& path) {
-  veltro::WriteDiagnostic(kSource, 465, "QV_ClearTaskFile", "enter");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 465, "QV_ClearTaskFile", "enter");
   int status = QVClearTaskFile(path.c_str());
-  veltro::WriteDiagnostic(kSource, 467, "QV_ClearTaskFile", "%s %d", path.c_str(), status);
-  veltro::WriteDiagnostic(kSource, 468, "QV_ClearTaskFile", "leave");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 467, "QV_ClearTaskFile", "%s %d", path.c_str(), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 468, "QV_ClearTaskFile", "leave");
   return status;
 }
 
 int QV_QueryTaskInfo(uint64_t handle, TAG_QV_TASK_INFO_EX* info) {
   int status = QVGetTaskInfo(handle, info);
-  veltro::WriteDiagnostic(kSource, 475, "QV_QueryTaskInfo", "%x %d", static_cast<unsigned>(handle), status);
+  veltro::WriteDiagnostic(kInterfaceLogSource, 475, "QV_QueryTaskInfo", "%x %d",
+                          static_cast<unsigned>(handle), status);
   return status;
 }
 
 int QV_QueryBTSubFileInfo(uint64_t handle, std::vector<TAG_BT_SUBTASK_DETAIL*>* details) {
-  veltro::WriteDiagnostic(kSource, 390, "QV_QueryBTSubFileInfo", "enter");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 390, "QV_QueryBTSubFileInfo", "enter");
   int status = kEngineOk;
   for (uint32_t index = 0;; ++index) {
     auto* detail = new TAG_BT_SUBTASK_DETAIL();
     detail->size = 200;
     status = QVGetBtSubTaskInfo(handle, index, detail);
-    veltro::WriteDiagnostic(kSource, 397, "QV_QueryBTSubFileInfo", "ret %d size %d", status,
+    veltro::WriteDiagnostic(kInterfaceLogSource, 397, "QV_QueryBTSubFileInfo", "ret %d size %d", status,
                             static_cast<int>(details->size()));
     if (status != kEngineOk) {
       delete detail;
@@ -185,8 +207,8 @@ int QV_QueryBTSubFileInfo(uint64_t handle, std::vector<TAG_BT_SUBTASK_DETAIL*>* 
     }
     details->push_back(detail);
   }
-  veltro::WriteDiagnostic(kSource, 406, "QV_QueryBTSubFileInfo", "leave");
-  veltro::WriteDiagnostic(kSource, 407, "QV_QueryBTSubFileInfo", "ret %d size %d", status,
+  veltro::WriteDiagnostic(kInterfaceLogSource, 406, "QV_QueryBTSubFileInfo", "leave");
+  veltro::WriteDiagnostic(kInterfaceLogSource, 407, "QV_QueryBTSubFileInfo", "ret %d size %d", status,
                           static_cast<int>(details->size()));
   return status;
 }

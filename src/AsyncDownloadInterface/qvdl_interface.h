@@ -15,6 +15,9 @@
 
 namespace QVDLInterface {
 
+// The source path the log format gives the lines of these engine calls.
+constexpr const char kInterfaceLogSource[] = "../../inc/QVDLInc/QVDLInterface";
+
 // QVInit, then QVSetMiUiVersion with `version` whatever QVInit answered.
 // Returns QVInit's translated status.
 int QV_Init(TAG_QV_DOWNLOAD_LIB_INIT_PARAM* param, const std::string& version);
@@ -32,7 +35,9 @@ int QV_CreateEmuleTask(const std::string& link, const std::string& directory,
 // A torrent task with a file selection: every file is deselected, then the
 // requested files (real indexes, translated to the engine's file indexes)
 // are selected.  With no index array the engine's own selection stays.
-// Returns 0, or the raw status of the failed creation or selection.
+// Returns 0, or the raw status of the failed creation or selection; a task
+// whose selection failed is released again, so the engine keeps no task
+// that the kernel has forgotten.
 int QV_CreateBTTask(const std::string& torrentPath, const std::string& directory,
                     uint32_t* indexes, uint32_t indexCount, uint64_t* handle);
 
@@ -41,6 +46,11 @@ int QV_CreateBTTask(const std::string& torrentPath, const std::string& directory
 int QV_CreateMagnetTask(const std::string& link, const std::string& torrentPath,
                         uint64_t* handle);
 
+// Tells the engine which kernel task id the new task `handle` carries (the
+// id its added HTTP headers are keyed by).  Raw status; a failure is logged.
+int QV_SetTaskKernelId(uint64_t handle, int64_t taskId);
+
+int QV_SetTaskConnectionCount(uint64_t handle, uint32_t count);  // raw status
 int QV_StartTask(uint64_t handle);                 // raw status
 int QV_StopTask(uint64_t handle);                  // raw status
 int QV_DeleteTask(uint64_t handle);                // stop and release; raw release status

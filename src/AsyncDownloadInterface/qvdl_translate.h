@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "qv_veltro_sdk.h"
+
 namespace QVDLTranslate {
 
 // Script task statuses.
@@ -28,7 +30,7 @@ int GetDcdnEnableValue(int dcdnStatus);
 }  // namespace QVDLTranslate
 
 // The kernel reports the engine's success as 0 and passes other statuses on.
-constexpr int kEngineOk = 9000;
+constexpr int kEngineOk = QV_OK;
 constexpr int kResultNoTask = 2;          // the task id has no engine handle
 constexpr int kResultNotSupported = 12;   // the engine offers no such operation
 inline int TranslateEngineStatus(int status) { return status == kEngineOk ? 0 : status; }

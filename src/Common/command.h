@@ -9,6 +9,8 @@
 
 #include <list>
 
+#include "qv_veltro_sdk.h"
+
 class Command {
  public:
   Command() = default;
@@ -47,6 +49,7 @@ class Command {
 // Kinds passed to OnCallback() and CommandProcessor::PostCallback().
 enum CommandCallbackKind { kCommandExecuted = 0, kCommandRemoved = 1 };
 
-// The engine's fatal status: a download command returning it stops the
-// download worker and triggers the crash notification.
-constexpr int kFatalEngineStatus = 26001;
+// The engine's fatal status (QV_ERR_FATAL of the engine header): a download
+// command returning it stops the download worker and triggers the crash
+// notification.
+constexpr int kFatalEngineStatus = QV_ERR_FATAL;

@@ -1,6 +1,7 @@
 #include "diagnostics.h"
 
 #include <poll.h>
+#include <stdlib.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -9,22 +10,32 @@
 #include <cstdio>
 #include <string>
 
+#include "diagnostic_destination.h"
+
 namespace veltro {
 
 namespace {
 
-// Writes all of `text` to standard output.  One write() per line keeps lines
-// from different threads whole without a process-wide lock, and the line
-// is out of the process when this returns (nothing to flush).  The host
-// makes a piped stdout non-blocking, so a full pipe is waited out rather
-// than losing the line.
-void WriteWhole(const char* text, size_t length) {
+// Chosen once, from the environment as it is when the library is loaded
+// (see the initialiser at the end of this file), and kept for the life of
+// the process.
+const DiagnosticDestination& Destination() {
+  static const DiagnosticDestination destination = OpenDiagnosticDestination(::getenv("VELTRO_DIAGNOSTICS"));
+  return destination;
+}
+
+// Writes all of `text` to `fd`.  One write() per line keeps lines from
+// different threads whole without a process-wide lock, and the line is out
+// of the process when this returns (nothing to flush).  The host makes a
+// piped stdout non-blocking, so a full pipe is waited out rather than
+// losing the line.
+void WriteWhole(int fd, const char* text, size_t length) {
   while (length > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, text, length);
+    ssize_t written = ::write(fd, text, length);
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd writable{STDOUT_FILENO, POLLOUT, 0};
+        pollfd writable{fd, POLLOUT, 0};
         if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
       }
       return;  // nowhere to report a failing stdout
@@ -38,6 +49,8 @@ void WriteWhole(const char* text, size_t length) {
 
 void WriteDiagnostic(const char* source, int line, const char* function,
                      const char* format, ...) {
+  const DiagnosticDestination& destination = Destination();
+  if (destination.fd < 0) return;
   char stack_buffer[1024];
   std::string heap_buffer;
 
@@ -74,8 +87,13 @@ void WriteDiagnostic(const char* source, int line, const char* function,
   va_end(copy);
 
   // Anything the process wrote through stdio comes first, in order.
-  std::fflush(stdout);
-  WriteWhole(text, length);
+  if (destination.isStdout) std::fflush(stdout);
+  WriteWhole(destination.fd, text, length);
 }
+
+namespace {
+// Reads VELTRO_DIAGNOSTICS when the library is loaded, not at the first line.
+[[maybe_unused]] const bool g_destinationChosen = (Destination(), true);
+}  // namespace
 
 }  // namespace veltro

@@ -13,11 +13,11 @@
 #include "download_args.h"
 #include "kernel_functions.h"
 #include "qv_veltro_sdk.h"
+#include "url/private_link.h"
 #include "v8_convert.h"
 
 namespace {
 
-constexpr char kPrivateLinkPrefix[] = "veltro://";
 // Links are read into a buffer that keeps at most this many bytes.
 constexpr int kLinkBytes = 2082;
 
@@ -91,7 +91,7 @@ NAN_METHOD(GetFileNameFromUrl) {
   char text[kLinkBytes + 1];
   V8StringToUtf8Buffer(text, sizeof(text), info[0]);
   std::string name;
-  if (std::strncmp(text, kPrivateLinkPrefix, sizeof(kPrivateLinkPrefix) - 1) == 0) {
+  if (veltro_url_t<char>::is_private_link(text, std::strlen(text))) {
     std::string url;
     if (DecodePrivateLink(text, &url)) name = FileNameFromUrl(url);
   } else {
@@ -113,14 +113,21 @@ NAN_METHOD(GetDownloadSdkVersion) {
 // a path it cannot read counts as a single file.
 NAN_METHOD(IsSingleBtTask) {
   Nan::HandleScope scope;
-  char path[256] = {};
+  std::string path;
   {
     Nan::TryCatch tryCatch;  // a value whose text conversion throws reads as ""
     v8::Local<v8::String> text;
-    if (Nan::To<v8::String>(info[0]).ToLocal(&text)) V8StringToUtf8Buffer(path, sizeof(path), text);
+    if (Nan::To<v8::String>(info[0]).ToLocal(&text)) path = V8StringToUtf8String(text);
+  }
+  if (path.size() > kTorrentPathByteLimit) {
+    // Never a cut path, which would describe another file: answered as for
+    // a torrent that cannot be read.
+    KERNEL_LOG("torrent path longer than %zu bytes is refused", kTorrentPathByteLimit);
+    info.GetReturnValue().Set(true);
+    return;
   }
   TorrentInfoBuffer torrent;
-  QVGetTorrentInfo(path, static_cast<uint32_t>(std::strlen(path)), torrent.Record(), 0);
+  QVGetTorrentInfo(path.c_str(), static_cast<uint32_t>(path.size()), torrent.Record(), 0);
   info.GetReturnValue().Set(Nan::New(IsSingleFileTorrent(torrent.record())));
 }
 

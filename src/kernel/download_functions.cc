@@ -98,12 +98,15 @@ NAN_METHOD(InitDownloadSdk) {
   V8StringToUtf8Buffer(peerId, sizeof(peerId), info[3]);
   V8StringToUtf8Buffer(workDirectory, sizeof(workDirectory), info[4]);
   V8StringToUtf8Buffer(version, sizeof(version), info[5]);
+  // The optional eighth argument: the engine's settings text, whole.
+  const std::string settings = info.Length() > 7 && info[7]->IsString() ? V8StringToUtf8String(info[7]) : "";
 
   TAG_QV_DOWNLOAD_LIB_INIT_PARAM param;
   std::memset(&param, 0, sizeof(param));
   param.appKey = Pair(appKey);
   param.appName = Pair(appName);
   param.appVersion = Pair(appVersion);
+  param.settings = QV_STRING{settings.c_str(), static_cast<uint32_t>(settings.size()), 0};
   param.peerId = Pair(peerId);
   param.configDirectory = Pair(workDirectory);
   param.dataDirectory = workDirectory;

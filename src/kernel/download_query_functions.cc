@@ -87,9 +87,8 @@ NAN_METHOD(ParserBtFileInfo) {
   info.GetReturnValue().Set(0);
   KERNEL_REQUIRE_ARGS(2, 0);
   KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsFunction(), "args is not a function!", 0);
-  char torrentPath[256];
-  V8StringToUtf8Buffer(torrentPath, sizeof(torrentPath), info[0]);
+  DOWNLOAD_READ_TEXT(torrentPath, 0, kTorrentPathByteLimit, "torrent path", 0);
   auto* record = new CallBack(info.GetIsolate(), info[1].As<v8::Function>());
-  AQVDL_ParserBtFileInfo(torrentPath, AsyncParserBtFileInfoCallBack, record);
+  AQVDL_ParserBtFileInfo(torrentPath.c_str(), AsyncParserBtFileInfoCallBack, record);
   KERNEL_LOG("leave");
 }

@@ -4,7 +4,7 @@
 // Loop thread only.
 #include <nan.h>
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "AsyncDownloadInterface/async_interface.h"
@@ -67,18 +67,17 @@ NAN_METHOD(CreateP2spTask) {
   bool strings = true;
   for (int i = 0; i < 5; ++i) strings = strings && info[i]->IsString();
   KERNEL_CHECK_ARG(strings, "args is not a string!", 0);
-  char url[256], refUrl[256], cookies[256], path[256], name[256];
-  V8StringToUtf8Buffer(url, sizeof(url), info[0]);
-  V8StringToUtf8Buffer(refUrl, sizeof(refUrl), info[1]);
-  V8StringToUtf8Buffer(cookies, sizeof(cookies), info[2]);
-  V8StringToUtf8Buffer(path, sizeof(path), info[3]);
-  V8StringToUtf8Buffer(name, sizeof(name), info[4]);
-  if (std::strstr(url, kBlockedCodecPackageUrl) != nullptr) {
+  DOWNLOAD_READ_TEXT(url, 0, kUrlByteLimit, "url", 0);
+  DOWNLOAD_READ_TEXT(refUrl, 1, kReferrerByteLimit, "referrer", 0);
+  DOWNLOAD_READ_TEXT(cookies, 2, kCookieByteLimit, "cookies", 0);
+  DOWNLOAD_READ_TEXT(path, 3, kSavePathByteLimit, "save path", 0);
+  DOWNLOAD_READ_TEXT(name, 4, kFileNameByteLimit, "file name", 0);
+  if (url.find(kBlockedCodecPackageUrl) != std::string::npos) {
     KERNEL_LOG("fuck task!");
     return;
   }
   int64_t taskId = 0;
-  AQVDL_CreateP2spTask(url, refUrl, cookies, path, name, &taskId);
+  AQVDL_CreateP2spTask(url.c_str(), refUrl.c_str(), cookies.c_str(), path.c_str(), name.c_str(), &taskId);
   info.GetReturnValue().Set(ScriptTaskId(taskId));
   KERNEL_LOG("leave");
 }
@@ -90,9 +89,8 @@ NAN_METHOD(CreateBtTask) {
   KERNEL_REQUIRE_ARGS(3, 0);
   KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsString() && info[2]->IsArray(),
                       "args is not a string!", 0);
-  char torrentPath[256], path[256];
-  V8StringToUtf8Buffer(torrentPath, sizeof(torrentPath), info[0]);
-  V8StringToUtf8Buffer(path, sizeof(path), info[1]);
+  DOWNLOAD_READ_TEXT(torrentPath, 0, kTorrentPathByteLimit, "torrent path", 0);
+  DOWNLOAD_READ_TEXT(path, 1, kSavePathByteLimit, "save path", 0);
   v8::Local<v8::Array> array = info[2].As<v8::Array>();
   std::vector<uint32_t> indexes;
   indexes.reserve(array->Length());
@@ -106,7 +104,7 @@ NAN_METHOD(CreateBtTask) {
     }
   }
   int64_t taskId = 0;
-  AQVDL_CreateBTTask(torrentPath, path, indexes, &taskId);
+  AQVDL_CreateBTTask(torrentPath.c_str(), path.c_str(), indexes, &taskId);
   info.GetReturnValue().Set(ScriptTaskId(taskId));
 }
 
@@ -117,12 +115,11 @@ NAN_METHOD(CreateEmuleTask) {
   KERNEL_REQUIRE_ARGS(3, 0);
   KERNEL_CHECK_ARG(info[0]->IsString() && info[1]->IsString() && info[2]->IsString(),
                       "args is not a string!", 0);
-  char link[256], path[256], name[256];
-  V8StringToUtf8Buffer(link, sizeof(link), info[0]);
-  V8StringToUtf8Buffer(path, sizeof(path), info[1]);
-  V8StringToUtf8Buffer(name, sizeof(name), info[2]);
+  DOWNLOAD_READ_TEXT(link, 0, kUrlByteLimit, "ed2k link", 0);
+  DOWNLOAD_READ_TEXT(path, 1, kSavePathByteLimit, "save path", 0);
+  DOWNLOAD_READ_TEXT(name, 2, kFileNameByteLimit, "file name", 0);
   int64_t taskId = 0;
-  AQVDL_CreateEmuleTask(link, path, name, &taskId);
+  AQVDL_CreateEmuleTask(link.c_str(), path.c_str(), name.c_str(), &taskId);
   info.GetReturnValue().Set(ScriptTaskId(taskId));
 }
 
@@ -205,7 +202,6 @@ NAN_METHOD(ClearTaskFile) {
   info.GetReturnValue().Set(0);
   KERNEL_REQUIRE_ARGS(1, 0);
   KERNEL_CHECK_ARG(info[0]->IsString(), "args is not a number!", 0);
-  char path[256];
-  V8StringToUtf8Buffer(path, sizeof(path), info[0]);
-  AQVDL_ClearTaskFile(path);
+  DOWNLOAD_READ_TEXT(path, 0, kTaskFilePathByteLimit, "path", 0);
+  AQVDL_ClearTaskFile(path.c_str());
 }

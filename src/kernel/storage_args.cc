@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "text/utf8_prefix.h"
 #include "v8_convert.h"
 
 namespace storage_script {
@@ -12,25 +13,11 @@ std::string Utf8Of(v8::Local<v8::Value> value) { return V8StringToUtf8String(val
 std::string Utf8Prefix(v8::Local<v8::Value> value, size_t limit) {
   v8::Local<v8::String> text;
   if (value.IsEmpty() || !Nan::To<v8::String>(value).ToLocal(&text)) return std::string();
-#if V8_MAJOR_VERSION >= 7
-  v8::Isolate* isolate = v8::Isolate::GetCurrent();
-  size_t length = static_cast<size_t>(text->Utf8Length(isolate));
-#else
-  size_t length = static_cast<size_t>(text->Utf8Length());
-#endif
-  std::string out(length < limit ? length : limit, '\0');
-  if (out.empty()) return out;
-  // The engine writes whole characters only: one that does not fit in the
-  // room left is dropped with everything after it.
-  const int options = v8::String::NO_NULL_TERMINATION | v8::String::REPLACE_INVALID_UTF8;
-#if V8_MAJOR_VERSION >= 7
-  int written = text->WriteUtf8(isolate, &out[0], static_cast<int>(out.size()), nullptr, options);
-#else
-  int written = text->WriteUtf8(&out[0], static_cast<int>(out.size()), nullptr, options);
-#endif
-  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
-  size_t nul = out.find('\0');
-  if (nul != std::string::npos) out.resize(nul);
+  // The whole text first, then the cut: V8's own bounded write (the Node 8
+  // host's in particular) can stop a whole character short of the limit at
+  // a surrogate pair.
+  std::string out = V8StringToUtf8String(text);
+  out.resize(qv::text::utf8_prefix_length(out.data(), out.size(), limit));
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/hex_digits.h"
+#include "text/utf8_prefix.h"
 
 std::string V8StringToUtf8String(v8::Local<v8::Value> value) {
   if (value.IsEmpty()) return std::string();
@@ -18,8 +19,8 @@ void V8StringToUtf8Buffer(char* buffer, int size, v8::Local<v8::Value> value) {
   if (value.IsEmpty()) return;
   Nan::Utf8String utf8(value);
   if (*utf8 == nullptr) return;
-  size_t length = Utf8PrefixLength(*utf8, static_cast<size_t>(utf8.length()),
-                                   static_cast<size_t>(size) - 1);
+  size_t length = qv::text::utf8_prefix_length(*utf8, static_cast<size_t>(utf8.length()),
+                                               static_cast<size_t>(size) - 1);
   std::memcpy(buffer, *utf8, length);
 }
 

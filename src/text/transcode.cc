@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace qv {
@@ -47,16 +48,36 @@ void Copy(const T* src, unsigned int len, std::basic_string<T>& out) {
   }
 }
 
+// The number of leading elements that are Unicode characters (scalar
+// values: at most U+10FFFF, no surrogate).
+unsigned int CharacterPrefix(const wchar_t* src, unsigned int len) {
+  if (src == nullptr) return 0;
+  unsigned int count = 0;
+  while (count < len) {
+    const std::uint32_t c = static_cast<std::uint32_t>(src[count]);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) break;
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 // UTF-8 needs up to four bytes for a character above U+FFFF; sizing for
-// three would cut text with emoji or rarer CJK characters short.
+// three would cut text with emoji or rarer CJK characters short.  iconv
+// stops at a surrogate but writes values above U+10FFFF in the old four-
+// to six-byte forms, which are not UTF-8: the conversion stops before the
+// first such value as well.
 void Unicode_to_UTF8(const wchar_t* src, unsigned int len, std::string& out) {
-  Convert(kUtf8, kWide, src, len, 4 * static_cast<std::size_t>(len), out);
+  Convert(kUtf8, kWide, src, CharacterPrefix(src, len), 4 * static_cast<std::size_t>(len), out);
 }
 
+// iconv also reads the old four- to six-byte forms of values above
+// U+10FFFF; the result ends before the first such value, as it ends at any
+// other sequence that is not UTF-8.
 void UTF8_to_Unicode(const char* src, unsigned int len, std::wstring& out) {
   Convert(kWide, kUtf8, src, len, len, out);
+  out.resize(CharacterPrefix(out.data(), static_cast<unsigned int>(out.size())));
 }
 
 // A single GBK byte (0x80, the euro sign) becomes three UTF-8 bytes.

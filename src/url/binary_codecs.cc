@@ -27,9 +27,8 @@ bool decode_base16(const char* text, std::size_t count, std::string& out) {
   const std::size_t size = count / 2;
   out.resize(size);
   for (std::size_t i = 0; i < count; ++i) {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-    if (upper < '0' || upper > 'F') return false;
-    const int value = upper <= '9' ? upper - '0' : (upper >= 'A' ? upper - 'A' + 10 : 9);
+    const int value = qv::text::hex_digit_value(text[i]);
+    if (value < 0) return false;
     const std::size_t index = i / 2;
     if (index >= size) break;  // the unpaired last digit of an odd count
     if (i % 2 == 0) {

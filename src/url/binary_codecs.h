@@ -15,10 +15,10 @@ extern const char DefaultBase32Map[33];
 
 // Two upper-case hexadecimal digits per byte.
 std::string encode_base16(const unsigned char* bytes, std::size_t count);
-// Reads digit pairs (either case) into `out`, which is resized to count / 2
-// bytes but not cleared first.  Returns false at the first character outside
-// "0".."F" (after upper-casing); the seven characters ":" to "@" between the
-// digits and the letters count as 9.  A final unpaired digit adds nothing.
+// Reads digit pairs (0-9, A-F, a-f) into `out`, which is resized to count / 2
+// bytes but not cleared first.  Returns false at the first character that is
+// not a hexadecimal digit, leaving what was written before it.  A final
+// unpaired digit is checked but adds nothing.
 bool decode_base16(const char* text, std::size_t count, std::string& out);
 
 // ceil(8n / 5) characters, no padding.

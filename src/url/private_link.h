@@ -7,6 +7,8 @@
 // Static functions only, callable from any thread.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 template <typename T>
@@ -18,6 +20,16 @@ class veltro_url_t<char> {
   static constexpr char s_schema[] = "veltro://";
 
   veltro_url_t() = delete;
+
+  // True when `text` (`length` bytes) starts with the scheme byte for byte.
+  // This is the test callers make before they treat a URL as a private link
+  // (the kernel before it asks the engine to decode one, the engine before
+  // it names a file); decode() itself also accepts the scheme in any case.
+  // Header-only, so code that links nothing else of the toolkit can use it.
+  static bool is_private_link(const char* text, std::size_t length) {
+    return length >= sizeof s_schema - 1 && std::memcmp(text, s_schema, sizeof s_schema - 1) == 0;
+  }
+  static bool is_private_link(const std::string& text) { return is_private_link(text.data(), text.size()); }
 
   // The private link of `url`.  A null or empty URL records the error
   // 20100001 for the calling thread (qv::set_last_error) and gives "".

@@ -37,7 +37,7 @@ test('a fatal engine status notifies once with 0; commands wait; initDownloadSdk
   assert.deepStrictEqual(events.slice(3, 5).sort(), ['restarted 0', 'waiting query answered 0']);
   assert.deepStrictEqual(events.slice(5), ['query 3 9']);
   assert.deepStrictEqual(run.calls.filter((c) => !c.startsWith('QVSetMiUiVersion')).map((c) => c.split(' ')[0]), [
-    'QVInit', 'QVCreateP2spTask', 'QVStartTask', 'QVInit', 'QVStartTask', 'QVGetTaskInfo',
+    'QVInit', 'QVCreateP2spTask', 'QVSetTaskKernelId', 'QVStartTask', 'QVInit', 'QVStartTask', 'QVGetTaskInfo',
   ], 'the shutdown queued by the crash and the waiting query are discarded by the restart, never run');
   const crashEnters = run.lines.filter((l) => l.func === 'DownloadSDKCrashCallbackFunction' && l.message === 'enter');
   assert.strictEqual(crashEnters.length, 1);

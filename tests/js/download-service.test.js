@@ -4,7 +4,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { test, assert, runScript } = require('./harness');
+const { test, assert, runScript, removeTree } = require('./harness');
 const { runWithDouble, kernelPath } = require('../engine_double/double_host');
 
 test('initDownloadSdk hands the engine its arguments, cut at whole UTF-8 characters', async () => {
@@ -22,15 +22,17 @@ test('initDownloadSdk hands the engine its arguments, cut at whole UTF-8 charact
   ]);
 });
 
-// Node 8 has no recursive rm.
-function removeTree(target) {
-  if (fs.lstatSync(target).isDirectory()) {
-    for (const entry of fs.readdirSync(target)) removeTree(path.join(target, entry));
-    fs.rmdirSync(target);
-  } else {
-    fs.unlinkSync(target);
-  }
-}
+test('initDownloadSdk hands an eighth string argument to the engine whole as its settings', async () => {
+  const settings = 'dht=0; lsd=0;listen_interfaces=127.0.0.1:0;ca_bundle=/tmp/' + '\u00e9'.repeat(1500);
+  const run = runWithDouble({
+    body: `const settings = ${JSON.stringify(settings)};
+      const start = (extra, next) => k.initDownloadSdk.apply(k, ["a", "b", "c", "d", "", "v", next].concat(extra));
+      start([settings], () => start([42], () => start([], () => start([null, "x"], () => report(0)))));`,
+  });
+  assert.strictEqual(run.status, 0, run.stderr);
+  const seen = run.calls.filter((c) => c.startsWith('QVInit ')).map((c) => / settings=([\s\S]*) empty=1$/.exec(c)[1]);
+  assert.deepStrictEqual(seen, [settings, '', '', ''], 'a non-string or missing eighth argument gives no settings');
+});
 
 test('initDownloadSdk makes its working directory without a shell, whatever the name holds', async () => {
   const base = fs.mkdtempSync(path.join(os.tmpdir(), 'veltro-workdir-'));

@@ -246,7 +246,7 @@ test('acceleration and settings commands reach the engine with the documented ar
   });
   assert.strictEqual(run.status, 0, run.stderr);
   assert.deepStrictEqual(run.calls.filter((c) => /^(QVSet|QVRemove|QVClear)/.test(c) &&
-    !c.startsWith('QVSetMiUiVersion')), [
+    !/^QVSet(MiUiVersion|TaskKernelId) /.test(c)), [
     'QVSetAccelerateToken 4097 0 kind=1 token=CERT task=4097',
     'QVSetAccelerateToken 4097 2 kind=1 token=CERT2 task=4097',
     'QVRemoveAccelerateToken 4097 0',
@@ -254,4 +254,83 @@ test('acceleration and settings commands reach the engine with the documented ar
     'QVSetUserId user-7',
     'QVClearTaskFile /tmp/a',
   ]);
+});
+
+test('each created task learns its kernel id, even when an earlier creation never reached the engine', async () => {
+  const run = runWithDouble({
+    script: 'torrent files=2; status QVCreateEmuleTask 9304 times=1',
+    body: withService(`
+      const ids = [
+        k.createMagnetTask("magnet:?xt=urn:btih:00", "bare.torrent"),        // refused before the engine
+        k.createEmuleTask("ed2k://|file|a|1|00112233445566778899AABBCCDDEEFF|/", "/tmp", "a"),  // fails
+        k.createP2spTask("http://127.0.0.1/a", "", "", "/tmp", "a"),
+        k.createBtTask("/tmp/t.torrent", "/tmp", [1]),
+        k.createEmuleTask("ed2k://|file|b|1|00112233445566778899AABBCCDDEEFF|/", "/tmp", "b"),
+        k.createMagnetTask("magnet:?xt=urn:btih:01", "/tmp/m.torrent"),
+      ];
+      k.queryTaskInfo(ids[2], () => finish(ids));
+    `),
+  });
+  assert.strictEqual(run.status, 0, run.stderr);
+  const ids = run.result;
+  const named = run.calls.filter((c) => /^(QVCreate|QVSetTaskKernelId)/.test(c)).map((c) => c.split(' ').slice(0, 3)
+    .join(' ').replace(/ (exists|path|link)=.*$/, ''));
+  assert.deepStrictEqual(named, [
+    'QVCreateEmuleTask',
+    'QVCreateP2spTask', 'QVSetTaskKernelId 4097 ' + ids[2],
+    'QVCreateBtTask', 'QVSetTaskKernelId 4098 ' + ids[3],
+    'QVCreateEmuleTask', 'QVSetTaskKernelId 4099 ' + ids[4],
+    'QVCreateBtMagnetTask', 'QVSetTaskKernelId 4100 ' + ids[5],
+  ]);
+});
+
+test('creations still waiting when the service starts again are dropped; later ids still reach their tasks', async () => {
+  const run = runWithDouble({
+    script: 'delay QVInit 300',
+    body: `
+      k.initDownloadSdk("a", "b", "c", "d", "", "v", () => {});
+      const dropped = [k.createP2spTask("http://127.0.0.1/x", "", "", "/tmp", "x"),
+        k.createBtTask("/tmp/t.torrent", "/tmp", [])];
+      k.initDownloadSdk("a", "b", "c", "d", "", "v", () => {});
+      const kept = k.createP2spTask("http://127.0.0.1/y", "", "", "/tmp", "y");
+      k.queryTaskInfo(kept, (p) => report({ dropped, kept, status: p.taskStatus }));
+    `,
+  });
+  assert.strictEqual(run.status, 0, run.stderr);
+  const r = run.result;
+  assert.strictEqual(r.kept, r.dropped[1] + 1);
+  const calls = run.calls.filter((c) => /^(QVCreate|QVSetTaskKernelId)/.test(c));
+  assert.strictEqual(calls.length, 2, calls.join('\n'));
+  assert.ok(/^QVCreateP2spTask exists=\d url=http:\/\/127\.0\.0\.1\/y /.test(calls[0]), calls[0]);
+  assert.strictEqual(calls[1], 'QVSetTaskKernelId 4097 ' + r.kept);
+});
+
+test('a torrent task whose file selection fails is released in the engine as well', async () => {
+  const run = runWithDouble({
+    script: 'torrent files=2; status QVBtSelectSubTask 9307 times=1',
+    body: withService(`
+      const id = k.createBtTask("/tmp/t.torrent", "/tmp", [1]);
+      k.startTask(id);
+      k.queryTaskInfo(id, (p) => finish(p.taskStatus));
+    `),
+  });
+  assert.strictEqual(run.status, 0, run.stderr);
+  assert.deepStrictEqual(run.calls.filter((c) => /^(QVBtSelectSubTask|QVReleaseTask|QVSetTaskKernelId|QVStartTask)/
+    .test(c)), ['QVBtSelectSubTask 4097 1', 'QVReleaseTask 4097']);
+  assert.ok(run.lines.some((l) => l.line === 612 && l.message.startsWith('QV_CreateBTTask nResult:9307 ')));
+});
+
+test('setTaskThreadCount reaches the engine for a known task; an unknown task never does', async () => {
+  const run = runWithDouble({
+    body: withService(`
+      const id = k.createP2spTask("http://127.0.0.1/a", "", "", "/tmp", "a");
+      const returned = [k.setTaskThreadCount(id, 16), k.setTaskThreadCount(id, 0), k.setTaskThreadCount(id, -1),
+        k.setTaskThreadCount(id + 100, 4)];
+      k.queryTaskInfo(id, () => finish(returned));
+    `),
+  });
+  assert.strictEqual(run.status, 0, run.stderr);
+  assert.deepStrictEqual(run.result, [0, 0, 0, 0]);
+  assert.deepStrictEqual(callsOf(run, 'QVSetTaskConnectionCount'), ['QVSetTaskConnectionCount 4097 16',
+    'QVSetTaskConnectionCount 4097 0', 'QVSetTaskConnectionCount 4097 4294967295']);
 });

@@ -82,7 +82,85 @@ test('a URL task downloads a local file from script and reports it complete', as
     assert.strictEqual(result.echo.taskStatus, 8);
     assert.strictEqual(result.headers.referer, 'http://referrer.test/');
     assert.strictEqual(result.headers.cookie, 'c=1');
+    // Reaches the request once the kernel names the task's id to the engine
+    // (QVSetTaskKernelId right after the creation).
     assert.strictEqual(result.headers['x-from-script'], 'yes');
+  } finally {
+    removeTree(dir);
+  }
+});
+
+// The child for the file-safety and speed-limit cases: a server that
+// honours one Range header, a file of the final name put there first, and
+// a limited download sampled after one and three seconds.
+function limitChildSource(dir) {
+  return `
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const k = require(${JSON.stringify(kernelPath)});
+const body = Buffer.alloc(64 * 1024 * 1024);
+for (let i = 0; i < body.length; i += 4096) body[i] = i & 0xff;
+function report(value) { process.stdout.write('\\nRESULT ' + JSON.stringify(value) + '\\n'); }
+const server = http.createServer((req, res) => {
+  const m = /^bytes=(\\d+)-(\\d*)$/.exec(req.headers.range || '');
+  let first = 0, last = body.length - 1;
+  if (m) {
+    first = Number(m[1]);
+    if (m[2] !== '') last = Math.min(Number(m[2]), last);
+    res.statusCode = 206;
+    res.setHeader('Content-Range', 'bytes ' + first + '-' + last + '/' + body.length);
+  }
+  res.setHeader('ETag', '"v1"');
+  res.setHeader('Content-Length', last - first + 1);
+  res.end(body.subarray(first, last + 1));
+});
+function poll(id) {
+  return new Promise((resolve) => k.queryTaskInfo(id, resolve));
+}
+function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
+server.listen(0, '127.0.0.1', () => {
+  const base = 'http://127.0.0.1:' + server.address().port;
+  const dir = ${JSON.stringify(dir)};
+  fs.writeFileSync(path.join(dir, 'kept.bin'), 'the user file');
+  k.initDownloadSdk('app', 'key', '1.0', 'peer', path.join(dir, 'work'), 'v', async (r) => {
+    const kept = k.createP2spTask(base + '/kept.bin', '', '', dir, 'kept.bin');
+    k.startTask(kept);
+    let keptInfo = await poll(kept);
+    for (let i = 0; i < 500 && keptInfo.taskStatus !== 7 && keptInfo.taskStatus !== 8; i++) {
+      await sleep(20);
+      keptInfo = await poll(kept);
+    }
+    k.setSpeedLimit(2048, -1);
+    const limited = k.createP2spTask(base + '/big.bin', '', '', dir, 'big.bin');
+    k.startTask(limited);
+    await sleep(1000);
+    const one = (await poll(limited)).downloadSize;
+    await sleep(2000);
+    const three = (await poll(limited)).downloadSize;
+    k.deleteTask(limited);
+    report({ init: r, kept: keptInfo, keptText: fs.readFileSync(path.join(dir, 'kept.bin'), 'utf8'),
+      one: one, three: three });
+    process.exit(0);
+  });
+});
+`;
+}
+
+test('a file of the final name is kept and the speed limit holds from script', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veltro-engine-js-'));
+  try {
+    const run = runScript(limitChildSource(dir), { timeout: 60000 });
+    const match = /\nRESULT (.*)\n/.exec(run.stdout);
+    assert.ok(match, 'no result; status ' + run.status + ' ' + run.stderr);
+    const result = JSON.parse(match[1]);
+    assert.strictEqual(result.init, 0);
+    assert.strictEqual(result.kept.taskStatus, 7, 'the task fails');
+    assert.strictEqual(result.keptText, 'the user file', 'the user file is untouched');
+    // 2 MiB/s: two seconds bring 4 MiB, give or take 15%.
+    const got = result.three - result.one;
+    assert.ok(Math.abs(got - 4 * 1024 * 1024) < 0.15 * 4 * 1024 * 1024,
+      'bytes between the first and third second: ' + got);
   } finally {
     removeTree(dir);
   }

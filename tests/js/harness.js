@@ -4,20 +4,48 @@
 // be async.  The file runs them in order when it is executed and ends with
 // the line "N passed, N failed"; tests/js/run.js runs every *.test.js file in
 // its own process and sums those lines.
+//
+// A file's fixture (a server it starts, say) is set up with before(fn) and
+// torn down with after(fn), not with tests: before functions run once ahead
+// of the first test, after functions once behind the last, in reverse
+// order, whatever the tests' outcome and also when a before function
+// failed.  Neither is counted as a test.  A failing before function fails
+// every test of the file; a failing after function counts as one failure.
 const assert = require('assert');
 const path = require('path');
 const childProcess = require('child_process');
 
 const root = path.resolve(__dirname, '..', '..');
 const tests = [];
+const setups = [];
+const teardowns = [];
 let scheduled = false;
 
-function test(name, fn) {
-  tests.push({ name, fn });
+function schedule() {
   if (!scheduled) {
     scheduled = true;
     setImmediate(runAll);
   }
+}
+
+function test(name, fn) {
+  tests.push({ name, fn });
+  schedule();
+}
+
+function before(fn) {
+  setups.push(fn);
+  schedule();
+}
+
+function after(fn) {
+  teardowns.unshift(fn);
+  schedule();
+}
+
+function report(status, name, err) {
+  console.log(status + ' - ' + name);
+  if (err) console.log('  ' + String(err && err.stack || err).split('\n').join('\n  '));
 }
 
 function withTimeout(promise, ms, name) {
@@ -33,15 +61,37 @@ function withTimeout(promise, ms, name) {
 async function runAll() {
   let passed = 0;
   let failed = 0;
+  let setupError = null;
+  for (const fn of setups) {
+    try {
+      await withTimeout(Promise.resolve().then(fn), 60000, 'before');
+    } catch (err) {
+      setupError = err;
+      report('setup failed', 'before', err);
+      break;
+    }
+  }
   for (const t of tests) {
+    if (setupError) {
+      failed++;
+      report('not ok', t.name, 'not run: the file\'s before function failed');
+      continue;
+    }
     try {
       await withTimeout(Promise.resolve().then(t.fn), 60000, t.name);
       passed++;
-      console.log('ok - ' + t.name);
+      report('ok', t.name);
     } catch (err) {
       failed++;
-      console.log('not ok - ' + t.name);
-      console.log('  ' + String(err && err.stack || err).split('\n').join('\n  '));
+      report('not ok', t.name, err);
+    }
+  }
+  for (const fn of teardowns) {
+    try {
+      await withTimeout(Promise.resolve().then(fn), 60000, 'after');
+    } catch (err) {
+      failed++;
+      report('not ok', 'after', err);
     }
   }
   console.log(passed + ' passed, ' + failed + ' failed');
@@ -93,8 +143,20 @@ function callbackPromise() {
   return { cb, promise };
 }
 
+// Removes a file or a directory with everything in it (Node 8 has no
+// recursive rm).
+function removeTree(target) {
+  const fs = require('fs');
+  if (fs.lstatSync(target).isDirectory()) {
+    for (const entry of fs.readdirSync(target)) removeTree(path.join(target, entry));
+    fs.rmdirSync(target);
+  } else {
+    fs.unlinkSync(target);
+  }
+}
+
 module.exports = {
-  test, assert, root, runScript, parseDiagnostics, callbackPromise,
+  test, before, after, assert, root, runScript, parseDiagnostics, callbackPromise, removeTree,
   // The module under test, loaded lazily so that files that only spawn
   // children do not load it themselves.
   get veltro() { return require(root); },

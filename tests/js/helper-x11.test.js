@@ -1,12 +1,12 @@
 'use strict';
 // VeltroHelper's window and display-scale functions against a private Xvfb
-// server (1200x800 at 120 dpi), started here on a display number Xvfb picks
-// itself and killed when the file ends.  Results are checked with Xlib
-// through helper_x11_probe (tests/unit/helper), not with the module's own
-// answers.
+// server (1200x800 at 120 dpi), the file's fixture: started before the
+// first test on a display number Xvfb picks itself, and stopped after the
+// last whatever their outcome.  Results are checked with Xlib through
+// helper_x11_probe (tests/unit/helper), not with the module's own answers.
 const childProcess = require('child_process');
 const path = require('path');
-const { test, assert, veltro, root } = require('./harness');
+const { test, before, after, assert, veltro, root } = require('./harness');
 
 const helper = veltro.helper;
 const buildDir = process.env.VELTRO_BUILD_DIR
@@ -14,7 +14,8 @@ const buildDir = process.env.VELTRO_BUILD_DIR
 const probePath = path.join(buildDir, 'bin', 'helper_x11_probe');
 
 let server = null;
-process.on('exit', () => { if (server) server.kill('SIGTERM'); });
+// Only for a process that ends without reaching the fixture's teardown.
+process.on('exit', () => { if (server) server.kill('SIGKILL'); });
 
 function startXvfb() {
   return new Promise((resolve, reject) => {
@@ -34,6 +35,36 @@ function startXvfb() {
   });
 }
 
+// Stops the server and waits until it has exited.
+function stopXvfb() {
+  if (server === null) return Promise.resolve();
+  const child = server;
+  if (child.exitCode !== null || child.signalCode !== null) {
+    server = null;
+    return Promise.reject(new Error('Xvfb ended during the tests: ' + (child.exitCode || child.signalCode)));
+  }
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error('Xvfb did not stop within 10 s of SIGTERM'));
+    }, 10000);
+    child.on('exit', () => {
+      clearTimeout(timer);
+      server = null;
+      resolve();
+    });
+    child.kill('SIGTERM');
+  });
+}
+
+before(async () => {
+  const started = await startXvfb();
+  server = started.child;
+  process.env.DISPLAY = started.display;
+});
+
+after(stopXvfb);
+
 function probe(args) {
   const result = childProcess.spawnSync(probePath, args.map(String), { encoding: 'utf8' });
   if (result.status !== 0) throw new Error('probe ' + args.join(' ') + ' failed: ' + result.status);
@@ -46,13 +77,6 @@ function createWindow(x, y, width, height, mapped) {
 
 function info(window) { return JSON.parse(probe(['info', window])); }
 function stack() { return JSON.parse(probe(['stack'])); }
-
-test('starts a private X server', async () => {
-  const started = await startXvfb();
-  server = started.child;
-  process.env.DISPLAY = started.display;
-  assert.ok(/^:\d+$/.test(started.display));
-});
 
 test('display size and scale factor come from the screen', () => {
   assert.deepStrictEqual(helper.getDisplayWindowRect(), { width: 1200, height: 800 });
@@ -198,9 +222,4 @@ test('without a display every function gives its neutral answer', () => {
   } finally {
     process.env.DISPLAY = display;
   }
-});
-
-test('stops the private X server', () => {
-  server.kill('SIGTERM');
-  server = null;
 });

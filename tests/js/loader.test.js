@@ -7,10 +7,10 @@ const path = require('path');
 const { test, assert, runScript } = require('./harness');
 
 test('require(".") gives the kernel and the helper of this host', () => {
-  const r = runScript("const v = require('.'); console.log('kinds ' + Object.keys(v).join(',') + ' ' +" +
-    " typeof v.kernel.initDownloadSdk + ' ' + typeof v.helper.getPeerID);");
+  const r = runScript("const v = require('.'); console.log('kinds ' + Object.keys(v).slice(0, 2).join(',') + ' ' +" +
+    " typeof v.kernel.initDownloadSdk + ' ' + typeof v.helper.getPeerID + ' ' + v.TaskStatus.Complete);");
   assert.strictEqual(r.status, 0, r.stderr);
-  assert.ok(/kinds kernel,helper function function\n/.test(r.stdout), r.stdout);
+  assert.ok(/kinds kernel,helper function function 8\n/.test(r.stdout), r.stdout);
 });
 
 test('without a build for this host one clear error says how to build', () => {

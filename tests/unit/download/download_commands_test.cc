@@ -91,10 +91,11 @@ TEST_F(DownloadPipelineTest, KnownTasksGetTheirEngineResults) {
   Push(new Observed<Command_AQVDL_RenameP2spTaskFile>(id, "b.bin"));
   Push(new Observed<Command_AQVDL_StopTask>(id));
   RunLoop();
-  EXPECT_EQ(Outcomes(), (std::vector<Outcome>{{18, 0, 0}, {17, 0, 0}, {37, 12, 0}, {15, 12, 0}, {16, 0, 0},
-                                              {19, 0, 0}}));
+  EXPECT_EQ(Outcomes(),
+            (std::vector<Outcome>{{18, 0, 0}, {17, 0, 0}, {37, 12, 0}, {15, 0, 0}, {16, 0, 0}, {19, 0, 0}}));
   EXPECT_EQ(engine_double::TakeCalls(),
-            (std::vector<std::string>{"QVStartTask 4097", "QVSetFileName 4097 b.bin", "QVStopTask 4097"}));
+            (std::vector<std::string>{"QVStartTask 4097", "QVSetTaskConnectionCount 4097 8",
+                                      "QVSetFileName 4097 b.bin", "QVStopTask 4097"}));
 }
 
 TEST_F(DownloadPipelineTest, DeleteForgetsTheIdEvenWhenTheEngineFails) {
@@ -127,7 +128,7 @@ TEST_F(DownloadPipelineTest, FileExistsFlagAndMagnetPaths) {
   AQVDL_CreateEmuleTask("ed2k://x", dir.c_str(), "absent.bin", &id);
   Push(new Observed<Command_AQVDL_CreateMagnetTask>("magnet:?x", "bare.torrent", 99));
   RunLoop();
-  std::vector<std::string> calls = engine_double::TakeCalls();
+  std::vector<std::string> calls = CallsNamed("QVCreate");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].find("QVCreateP2spTask exists=1 "), 0u) << calls[0];
   EXPECT_EQ(calls[1].find("QVCreateEmuleTask exists=0 "), 0u) << calls[1];

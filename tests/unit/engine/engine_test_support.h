@@ -29,16 +29,23 @@ namespace engine_test {
 // (its standard input closes; it is killed if it lingers).
 class FixtureServer {
  public:
-  explicit FixtureServer(const std::string& script) {
+  // `args` follow the script ("--tls KEY CERT" makes the HTTP fixture serve
+  // HTTPS).
+  explicit FixtureServer(const std::string& script, const std::vector<std::string>& args = {},
+                         const std::string& program = "node")
+      : m_scheme(!args.empty() && args[0] == "--tls" ? "https" : "http") {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    std::string node = "node";
-    std::vector<char*> argv = {node.data(), const_cast<char*>(script.c_str()), nullptr};
-    if (posix_spawnp(&m_pid, "node", &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    std::vector<std::string> words = {program, script};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    if (posix_spawnp(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
@@ -61,10 +68,11 @@ class FixtureServer {
   }
   int port() const { return m_port; }
   std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
   }
 
  private:
+  std::string m_scheme;
   pid_t m_pid = -1;
   int m_stdin = -1;
   int m_port = 0;
@@ -87,10 +95,12 @@ class TempDir {
   std::string m_path;
 };
 
-// The fixture server's body bytes [start, end).
-inline std::string Pattern(size_t start, size_t end) {
+// The fixture server's body bytes [start, end) of a path's `version`.
+inline std::string Pattern(size_t start, size_t end, int version = 0) {
   std::string bytes(end - start, '\0');
-  for (size_t i = start; i < end; ++i) bytes[i - start] = static_cast<char>((i * 131 + (i >> 12)) & 0xff);
+  for (size_t i = start; i < end; ++i) {
+    bytes[i - start] = static_cast<char>(((i * 131 + (i >> 12)) + version * 7) & 0xff);
+  }
   return bytes;
 }
 

@@ -42,27 +42,6 @@ std::string Escaped(const std::string& text) {
 
 class TorrentMagnetTest : public TorrentTest {
  protected:
-  // Fetches the torrent through `link` into the download folder as `name`;
-  // returns the task's final record.
-  TAG_QV_TASK_INFO_EX FetchWithMagnet(const std::string& link, const std::string& name) {
-    TAG_QV_MAGNET_TASK_PARAM param{};
-    param.magnetLink = Str(link);
-    param.torrentDirectory = Str(m_downloadDir.path());
-    param.torrentName = Str(name);
-    uint64_t task = 0;
-    EXPECT_EQ(QVCreateBtMagnetTask(&param, &task), QV_OK);
-    EXPECT_EQ(QVStartTask(task), QV_OK);
-    const TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) {
-      return i.status == QV_TASK_STATUS_COMPLETE || i.status == QV_TASK_STATUS_FAILED;
-    });
-    EXPECT_EQ(QVReleaseTask(task), QV_OK);
-    return info;
-  }
-
-  std::string PeerLink() {
-    return "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&x.pe=127.0.0.1:" + std::to_string(SeederPort());
-  }
-
   // The names in the download folder other than the engine's config folder.
   std::vector<std::string> DownloadFolderNames() {
     std::vector<std::string> names;
@@ -89,7 +68,7 @@ TEST_F(TorrentMagnetTest, ALinkWithOnlyATrackerIsSavedWithItAndDownloadsAsATorre
   }
   const std::string link = "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&tr=" + Escaped(announce) +
                            "&ws=" + Escaped(webSeed);
-  ASSERT_EQ(FetchWithMagnet(link, "fetched.torrent").status, QV_TASK_STATUS_COMPLETE);
+  ASSERT_EQ(FetchThroughMagnet(link, "fetched.torrent").status, QV_TASK_STATUS_COMPLETE);
 
   const std::string saved = m_downloadDir / "fetched.torrent";
   lt::error_code error;
@@ -143,7 +122,7 @@ TEST_F(TorrentMagnetTest, TheSavedTorrentNeverReplacesAFileTheEngineDidNotWrite)
   for (const ExistingCase& c : cases) {
     SCOPED_TRACE(c.what);
     c.arrange(path, outside.path());
-    const TAG_QV_TASK_INFO_EX info = FetchWithMagnet(PeerLink(), "fetched.torrent");
+    const TAG_QV_TASK_INFO_EX info = FetchThroughMagnet(PeerLink(), "fetched.torrent");
     EXPECT_EQ(info.status, QV_TASK_STATUS_FAILED);
     EXPECT_EQ(info.errorCode, QV_ERR_FILE_EXISTS);
     c.expectKept(path, outside.path());
@@ -153,9 +132,9 @@ TEST_F(TorrentMagnetTest, TheSavedTorrentNeverReplacesAFileTheEngineDidNotWrite)
   }
 
   // The engine's own earlier copy of the same torrent is no conflict.
-  ASSERT_EQ(FetchWithMagnet(PeerLink(), "fetched.torrent").status, QV_TASK_STATUS_COMPLETE);
+  ASSERT_EQ(FetchThroughMagnet(PeerLink(), "fetched.torrent").status, QV_TASK_STATUS_COMPLETE);
   const std::string first = ReadFile(path);
-  EXPECT_EQ(FetchWithMagnet(PeerLink(), "fetched.torrent").status, QV_TASK_STATUS_COMPLETE);
+  EXPECT_EQ(FetchThroughMagnet(PeerLink(), "fetched.torrent").status, QV_TASK_STATUS_COMPLETE);
   EXPECT_EQ(ReadFile(path), first);
   EXPECT_EQ(DownloadFolderNames(), std::vector<std::string>{"fetched.torrent"});
 }

@@ -119,6 +119,30 @@ class TorrentTest : public ::testing::Test {
     return task;
   }
 
+  // A magnet link for the fixture's torrent that names the seeder as its
+  // peer.
+  std::string PeerLink() {
+    return "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&x.pe=127.0.0.1:" + std::to_string(SeederPort());
+  }
+
+  // Runs a magnet task for `link` that saves the torrent as `name` in the
+  // download folder until it completes or fails, releases it, and returns
+  // its last record.
+  TAG_QV_TASK_INFO_EX FetchThroughMagnet(const std::string& link, const std::string& name) {
+    TAG_QV_MAGNET_TASK_PARAM param{};
+    param.magnetLink = Str(link);
+    param.torrentDirectory = Str(m_downloadDir.path());
+    param.torrentName = Str(name);
+    uint64_t task = 0;
+    EXPECT_EQ(QVCreateBtMagnetTask(&param, &task), QV_OK);
+    EXPECT_EQ(QVStartTask(task), QV_OK);
+    const TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) {
+      return i.status == QV_TASK_STATUS_COMPLETE || i.status == QV_TASK_STATUS_FAILED;
+    });
+    EXPECT_EQ(QVReleaseTask(task), QV_OK);
+    return info;
+  }
+
   std::string ResumePath() const {
     return m_downloadDir / ("config/torrent-resume/" + m_infoHash + ".resume");
   }

@@ -1,107 +1,74 @@
-// URL tasks end to end against the local fixture server: whole downloads,
-// resume from a partial file (trusted only on a matching 206), failures with
-// their named errors, stop and restart, request headers, private links.
+// URL tasks end to end against the local fixture server: whole downloads
+// over one or several connections, the connection count, retries after cut
+// connections, failures with their named errors, request headers, names.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
-#include "engine_test_support.h"
 #include "url/private_link.h"
+#include "url_test_fixture.h"
 
 using namespace engine_test;
 
 namespace {
 
-class UrlDownloadTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { s_server = new FixtureServer(ENGINE_FIXTURE_DIR "/fixture_http_server.js"); }
-  static void TearDownTestSuite() { delete s_server; }
+using UrlDownloadTest = UrlTaskTest;
 
-  void SetUp() override {
-    ASSERT_GT(s_server->port(), 0) << "fixture server did not start";
-    TAG_QV_DOWNLOAD_LIB_INIT_PARAM init{};
-    init.configDirectory = Str(m_dir.path());
-    ASSERT_EQ(QVInit(&init), QV_OK);
-  }
-  void TearDown() override { EXPECT_EQ(QVUnInit(), QV_OK); }
-
-  uint64_t Create(const std::string& url, const std::string& name, const std::string& referrer = "",
-                  const std::string& cookies = "") {
-    TAG_QV_P2SP_TASK_PARAM param{};
-    param.url = Str(url);
-    param.referrer = Str(referrer);
-    param.cookies = Str(cookies);
-    param.directory = Str(m_dir.path());
-    param.fileName = Str(name);
-    uint64_t handle = 0;
-    EXPECT_EQ(QVCreateP2spTask(&param, &handle), QV_OK);
-    return handle;
-  }
-
-  TAG_QV_TASK_INFO_EX Download(uint64_t handle) {
-    EXPECT_EQ(QVStartTask(handle), QV_OK);
-    return WaitForEnd(handle);
-  }
-
-  static FixtureServer* s_server;
-  TempDir m_dir;
-};
-
-FixtureServer* UrlDownloadTest::s_server = nullptr;
-
-TEST_F(UrlDownloadTest, DownloadsWholeFileUnderItsNameWithOrWithoutRangeSupport) {
+TEST_F(UrlDownloadTest, DownloadsWholeFileWithOrWithoutRangeSupport) {
   const size_t size = 3 * 1024 * 1024 + 17;
   for (const std::string route : {"/files/", "/norange/"}) {
     SCOPED_TRACE(route);
-    const uint64_t task = Create(s_server->Url(route + "a.bin?size=" + std::to_string(size)), "out.bin");
+    const std::string name = route.substr(1, route.size() - 2) + ".bin";
+    const uint64_t task = Create(s_server->Url(route + name + "?size=" + std::to_string(size)), name);
     const TAG_QV_TASK_INFO_EX info = Download(task);
     EXPECT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
     EXPECT_EQ(info.errorCode, 0);
     EXPECT_EQ(info.fileSize, static_cast<int64_t>(size));
     EXPECT_EQ(info.downloadedBytes, size);
-    EXPECT_TRUE(ReadFile(m_dir / "out.bin") == Pattern(0, size));
-    EXPECT_FALSE(FileExists(m_dir / "out.bin.vdpart"));
+    EXPECT_TRUE(ReadFile(m_dir / name) == Pattern(0, size));
+    EXPECT_FALSE(FileExists(m_dir / (name + ".vdpart")));
+    EXPECT_FALSE(FileExists(m_dir / (name + ".vdpart.state")));
     EXPECT_EQ(QVStopTask(task), QV_OK);
     EXPECT_EQ(QVReleaseTask(task), QV_OK);
     EXPECT_EQ(QVStartTask(task), QV_ERR_INVALID_HANDLE);
   }
+  EXPECT_EQ(StatNumber(Stats("/norange/norange.bin"), "requests"), 1);
 }
 
-TEST_F(UrlDownloadTest, ResumesOnlyWhereTheServerConfirmsTheRange) {
-  // The partial file holds marker bytes, so the result shows whether they
-  // were kept (a trusted 206 appended after them) or rewritten.
-  const size_t size = 200000, held = 70000;
-  const std::string marker(held, 'x');
-  struct Case {
-    const char* route;
-    std::string expected;
-  } cases[] = {
-      {"/files/", marker + Pattern(held, size)},  // 206 at our offset: appended
-      {"/norange/", Pattern(0, size)},            // 200: whole body rewritten
-      {"/badrange/", Pattern(0, size)},           // 206 from 0: fetched again from zero
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.route);
-    const std::string name = "r" + std::to_string(n++) + ".bin";
-    WriteFile(m_dir / (name + ".vdpart"), marker);
-    const uint64_t task = Create(s_server->Url(std::string(c.route) + name + "?size=" + std::to_string(size)), name);
-    EXPECT_EQ(Info(task).downloadedBytes, held) << "bytes on disk count before the start";
-    const TAG_QV_TASK_INFO_EX info = Download(task);
-    EXPECT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
-    EXPECT_EQ(info.fileSize, static_cast<int64_t>(size));
-    EXPECT_TRUE(ReadFile(m_dir / name) == c.expected);
-  }
+TEST_F(UrlDownloadTest, SplitsADownloadOverSeveralConnectionsWhenTheServerHasRanges) {
+  const size_t size = 6 * 1024 * 1024;
+  const uint64_t task = Create(s_server->Url("/slow/seg.bin?size=6291456"), "seg.bin");
+  ASSERT_EQ(QVStartTask(task), QV_OK);
+  const TAG_QV_TASK_INFO_EX running =
+      WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) { return i.resourceCount > 1; });
+  EXPECT_GT(running.resourceCount, 1);
+  const TAG_QV_TASK_INFO_EX info = WaitForEnd(task);
+  ASSERT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
+  EXPECT_TRUE(ReadFile(m_dir / "seg.bin") == Pattern(0, size));
+  const std::string stats = Stats("/slow/seg.bin");
+  EXPECT_GT(StatNumber(stats, "requests"), 2) << stats;
+  // The first request asks for everything from byte 0 and is cut where the
+  // second connection's range begins; what it was sent past that point is
+  // at most what the socket buffers held.
+  EXPECT_LT(StatNumber(stats, "bytes"), static_cast<long>(size + (2 << 20))) << stats;
 }
 
-TEST_F(UrlDownloadTest, CompletePartialFileIsFinishedByA416) {
-  const size_t size = 5000;
-  WriteFile(m_dir / "done.bin.vdpart", Pattern(0, size));
-  const uint64_t task = Create(s_server->Url("/files/done.bin?size=5000"), "done.bin");
-  const TAG_QV_TASK_INFO_EX info = Download(task);
-  EXPECT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
-  EXPECT_TRUE(ReadFile(m_dir / "done.bin") == Pattern(0, size));
+TEST_F(UrlDownloadTest, OpensTheConnectionCountItIsGivenEvenWhileRunning) {
+  const uint64_t task = Create(s_server->Url("/slow/count.bin?size=16777216"), "count.bin");
+  EXPECT_EQ(QVSetTaskConnectionCount(task, 0), QV_ERR_INVALID_PARAM);
+  EXPECT_EQ(QVSetTaskConnectionCount(task, 17), QV_ERR_INVALID_PARAM);
+  EXPECT_EQ(QVSetTaskConnectionCount(987654, 4), QV_ERR_INVALID_HANDLE);
+  ASSERT_EQ(QVSetTaskConnectionCount(task, 3), QV_OK);
+  ASSERT_EQ(QVStartTask(task), QV_OK);
+  TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) { return i.resourceCount == 3; });
+  EXPECT_EQ(info.resourceCount, 3);
+  ASSERT_EQ(QVSetTaskConnectionCount(task, 6), QV_OK);
+  info = Info(task);
+  EXPECT_EQ(info.resourceCount, 6) << "a running task adopts the count at once";
+  ASSERT_EQ(QVSetTaskConnectionCount(task, 1), QV_OK);
+  EXPECT_EQ(Info(task).resourceCount, 1);
+  ASSERT_EQ(QVStopTask(task), QV_OK);
 }
 
 int RefusedPort() {
@@ -124,24 +91,23 @@ TEST_F(UrlDownloadTest, FailuresCarryNamedErrors) {
     int error;
   } cases[] = {
       {s_server->Url("/missing"), m_dir.path(), QV_ERR_RESOURCE_NOT_FOUND},
+      {s_server->Url("/nocontent"), m_dir.path(), QV_ERR_RESOURCE_NOT_FOUND},
+      {s_server->Url("/redirect-bare"), m_dir.path(), QV_ERR_RESOURCE_NOT_FOUND},
       {"http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x", m_dir.path(), QV_ERR_CONNECT_FAILED},
-      {s_server->Url("/drop-once/cut.bin?size=400000"), m_dir.path(), QV_ERR_CONNECTION_RESET},
+      {s_server->Url("/drop/cut.bin?size=400000"), m_dir.path(), QV_ERR_CONNECTION_RESET},
       {s_server->Url("/files/x.bin"), m_dir / "no-such-dir", QV_ERR_PATH_NOT_FOUND},
       {"gopher://127.0.0.1/x", m_dir.path(), QV_ERR_UNSUPPORTED_PROTOCOL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
-    TAG_QV_P2SP_TASK_PARAM param{};
-    param.url = Str(c.url);
-    param.directory = Str(c.directory);
-    const std::string name = "failed.bin";
-    param.fileName = Str(name);
     uint64_t task = 0;
-    ASSERT_EQ(QVCreateP2spTask(&param, &task), QV_OK);
+    ASSERT_EQ(TryCreate(c.url, "failed.bin", &task, "", "", c.directory), QV_OK);
     const TAG_QV_TASK_INFO_EX info = Download(task);
     EXPECT_EQ(info.status, QV_TASK_STATUS_FAILED);
     EXPECT_EQ(info.errorCode, c.error);
     EXPECT_FALSE(FileExists(c.directory + "/failed.bin")) << "no file under the final name";
+    QVReleaseTask(task);
+    QVClearTaskFile((c.directory + "/failed.bin").c_str());
   }
 
   TAG_QV_EMULE_TASK_PARAM ed2k{};
@@ -156,58 +122,54 @@ TEST_F(UrlDownloadTest, FailuresCarryNamedErrors) {
   EXPECT_EQ(info.errorCode, QV_ERR_UNSUPPORTED_PROTOCOL);
 }
 
-TEST_F(UrlDownloadTest, RestartAfterACutConnectionContinuesWithARange) {
+TEST_F(UrlDownloadTest, ACutConnectionIsRetriedWhereItStopped) {
   const size_t size = 400000;
   const std::string path = "/drop-once/again.bin";
   const uint64_t task = Create(s_server->Url(path + "?size=400000"), "again.bin");
-  TAG_QV_TASK_INFO_EX info = Download(task);
-  ASSERT_EQ(info.status, QV_TASK_STATUS_FAILED);
-  EXPECT_EQ(info.downloadedBytes, size / 2);
-  info = Download(task);
+  const TAG_QV_TASK_INFO_EX info = Download(task);
   EXPECT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
   EXPECT_TRUE(ReadFile(m_dir / "again.bin") == Pattern(0, size));
-
-  const uint64_t stats = Create(s_server->Url("/stats?path=" + path), "stats.json");
-  ASSERT_EQ(Download(stats).status, QV_TASK_STATUS_COMPLETE);
-  EXPECT_EQ(ReadFile(m_dir / "stats.json"), "{\"requests\":2,\"ranges\":[null,\"bytes=200000-\"]}");
+  const std::string stats = Stats(path);
+  EXPECT_EQ(StatNumber(stats, "requests"), 2) << stats;
+  EXPECT_NE(stats.find("\"bytes=200000-399999\""), std::string::npos) << stats;
 }
 
-TEST_F(UrlDownloadTest, StopKeepsThePartialFileAndStartFinishesIt) {
-  const size_t size = 1024 * 1024;
-  const uint64_t task = Create(s_server->Url("/slow/s.bin?size=1048576"), "s.bin");
-  ASSERT_EQ(QVStartTask(task), QV_OK);
-  TAG_QV_TASK_INFO_EX info =
-      WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) { return i.downloadedBytes > 0; });
-  ASSERT_EQ(info.status, QV_TASK_STATUS_RUNNING);
-  ASSERT_EQ(QVStopTask(task), QV_OK);
-  info = Info(task);
-  EXPECT_EQ(info.status, QV_TASK_STATUS_STOPPED);
-  EXPECT_EQ(info.downloadSpeed, 0u);
-  EXPECT_GT(info.downloadedBytes, 0u);
-  EXPECT_LT(info.downloadedBytes, size);
-  const std::string partial = ReadFile(m_dir / "s.bin.vdpart");
-  EXPECT_EQ(partial.size(), info.downloadedBytes) << "stop returns after the last write";
-  EXPECT_FALSE(FileExists(m_dir / "s.bin"));
+TEST_F(UrlDownloadTest, SendsReferrerCookiesAndTheHeadersOfItsKernelTaskId) {
+  // Headers are stored under kernel task ids, before or after creation;
+  // each task sends only those of the id it was given.
+  EXPECT_EQ(AQVDL_AddHttpHeaderField(41, "X-Veltro-Test", "first"), QV_OK);
+  EXPECT_EQ(AQVDL_AddHttpHeaderField(41, "x-veltro-test", "yes"), QV_OK);
+  EXPECT_EQ(AQVDL_AddHttpHeaderField(41, "X-Bad", "a\r\nX-Injected: 1"), QV_ERR_INVALID_PARAM);
+  EXPECT_EQ(AQVDL_AddHttpHeaderField(41, "Bad: name", "v"), QV_ERR_INVALID_PARAM);
+  const uint64_t mine = Create(s_server->Url("/echo"), "mine.json", "http://referrer.example/page", "a=1; b=2");
+  const uint64_t other = Create(s_server->Url("/echo"), "other.json");
+  const uint64_t unnamed = Create(s_server->Url("/echo"), "unnamed.json");
+  EXPECT_EQ(QVSetTaskKernelId(mine, 41), QV_OK);
+  EXPECT_EQ(QVSetTaskKernelId(other, 42), QV_OK);
+  EXPECT_EQ(QVSetTaskKernelId(other, 0), QV_ERR_INVALID_PARAM);
+  EXPECT_EQ(QVSetTaskKernelId(999999, 43), QV_ERR_INVALID_HANDLE);
+  EXPECT_EQ(AQVDL_AddHttpHeaderField(42, "X-Other", "after-creation"), QV_OK);
+  for (uint64_t task : {mine, other, unnamed}) ASSERT_EQ(Download(task).status, QV_TASK_STATUS_COMPLETE);
 
-  info = Download(task);
-  EXPECT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
-  EXPECT_TRUE(ReadFile(m_dir / "s.bin") == Pattern(0, size));
-}
-
-TEST_F(UrlDownloadTest, SendsReferrerCookiesAndAddedHeaders) {
-  const uint64_t task = Create(s_server->Url("/echo"), "headers.json", "http://referrer.example/page",
-                               "a=1; b=2");
-  EXPECT_EQ(AQVDL_AddHttpHeaderField(static_cast<long>(task), "X-Veltro-Test", "first"), QV_OK);
-  EXPECT_EQ(AQVDL_AddHttpHeaderField(static_cast<long>(task), "x-veltro-test", "yes"), QV_OK);
-  EXPECT_EQ(AQVDL_AddHttpHeaderField(static_cast<long>(task), "X-Bad", "a\r\nX-Injected: 1"),
-            QV_ERR_INVALID_PARAM);
-  EXPECT_EQ(AQVDL_AddHttpHeaderField(static_cast<long>(task), "Bad: name", "v"), QV_ERR_INVALID_PARAM);
-  ASSERT_EQ(Download(task).status, QV_TASK_STATUS_COMPLETE);
-  const std::string echoed = ReadFile(m_dir / "headers.json");
+  const std::string echoed = ReadFile(m_dir / "mine.json");
   EXPECT_NE(echoed.find("\"referer\":\"http://referrer.example/page\""), std::string::npos) << echoed;
   EXPECT_NE(echoed.find("\"cookie\":\"a=1; b=2\""), std::string::npos) << echoed;
   EXPECT_NE(echoed.find("\"x-veltro-test\":\"yes\""), std::string::npos) << echoed;
+  EXPECT_EQ(echoed.find("x-other"), std::string::npos) << echoed;
   EXPECT_EQ(echoed.find("x-injected"), std::string::npos) << echoed;
+  const std::string others = ReadFile(m_dir / "other.json");
+  EXPECT_NE(others.find("\"x-other\":\"after-creation\""), std::string::npos) << others;
+  EXPECT_EQ(others.find("x-veltro-test"), std::string::npos) << others;
+  const std::string none = ReadFile(m_dir / "unnamed.json");
+  EXPECT_EQ(none.find("x-veltro-test"), std::string::npos) << none;
+  EXPECT_EQ(none.find("x-other"), std::string::npos) << none;
+}
+
+TEST_F(UrlDownloadTest, RefusesLineBreaksInReferrerAndCookies) {
+  uint64_t task = 0;
+  EXPECT_EQ(TryCreate(s_server->Url("/echo"), "a", &task, "http://r/\r\nX-Injected: 1"), QV_ERR_INVALID_PARAM);
+  EXPECT_EQ(TryCreate(s_server->Url("/echo"), "a", &task, "", "a=1\nX-Injected: 1"), QV_ERR_INVALID_PARAM);
+  EXPECT_EQ(TryCreate(s_server->Url("/echo") + "\r\nX-Injected: 1", "a", &task), QV_ERR_INVALID_PARAM);
 }
 
 TEST_F(UrlDownloadTest, NamesFileFromThePrivateLinksInnerUrlWhenNoNameIsGiven) {
@@ -223,9 +185,35 @@ TEST_F(UrlDownloadTest, NamesFileFromThePrivateLinksInnerUrlWhenNoNameIsGiven) {
   ASSERT_EQ(QVGetFileNameFromUrl(link.data(), static_cast<uint32_t>(link.size()), name, sizeof name), QV_OK);
   EXPECT_STREQ(name, "from-link.bin");
 
-  const uint64_t task = Create(link, "");
+  const uint64_t task = Create(decoded, "");
   ASSERT_EQ(Download(task).status, QV_TASK_STATUS_COMPLETE);
   EXPECT_TRUE(ReadFile(m_dir / "from-link.bin") == Pattern(0, 3000));
+}
+
+TEST_F(UrlDownloadTest, TakesTheServersNameWhenTheTaskGivesNone) {
+  struct Case {
+    std::string disposition;
+    std::string expected;
+  } cases[] = {
+      {"attachment; filename=\"plain.txt\"; filename*=UTF-8''%E2%82%AC%20rates.txt", "\xE2\x82\xAC rates.txt"},
+      {"attachment; filename=\"../../etc/passwd\"", "passwd"},
+      {"attachment; filename*=UTF-8''evil%E2%80%AEtxt.exe", "evil_txt.exe"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disposition);
+    char* escaped = curl_easy_escape(nullptr, c.disposition.c_str(), 0);
+    const uint64_t task =
+        Create(s_server->Url("/disposition/d" + std::to_string(n++) + ".bin?size=5000&cd=" + escaped), "");
+    curl_free(escaped);
+    ASSERT_EQ(Download(task).status, QV_TASK_STATUS_COMPLETE);
+    EXPECT_TRUE(ReadFile(m_dir / c.expected) == Pattern(0, 5000));
+  }
+  // A name given by the task wins.
+  const uint64_t named = Create(s_server->Url("/disposition/n.bin?size=10&cd=attachment%3B%20filename%3Dx.txt"), "kept.bin");
+  ASSERT_EQ(Download(named).status, QV_TASK_STATUS_COMPLETE);
+  EXPECT_TRUE(FileExists(m_dir / "kept.bin"));
+  EXPECT_FALSE(FileExists(m_dir / "x.txt"));
 }
 
 TEST_F(UrlDownloadTest, FileNamesStayInsideTheSaveDirectory) {
@@ -235,6 +223,9 @@ TEST_F(UrlDownloadTest, FileNamesStayInsideTheSaveDirectory) {
   EXPECT_EQ(QVSetFileName(task, "renamed.bin", 11), QV_OK);
   EXPECT_TRUE(FileExists(m_dir / "renamed.bin"));
   EXPECT_EQ(QVSetFileName(task, "..", 2), QV_ERR_INVALID_PARAM);
+  WriteFile(m_dir / "taken.bin", "mine");
+  EXPECT_EQ(QVSetFileName(task, "taken.bin", 9), QV_ERR_FILE_EXISTS) << "a rename never replaces";
+  EXPECT_EQ(ReadFile(m_dir / "taken.bin"), "mine");
 
   EXPECT_EQ(QVClearTaskFile((m_dir / "renamed.bin").c_str()), QV_OK);
   EXPECT_FALSE(FileExists(m_dir / "renamed.bin"));

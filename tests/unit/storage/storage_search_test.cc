@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Storage/storage_search_sql.h"
 #include "Storage/storage_text.h"
 #include "storage_test_support.h"
 
@@ -45,12 +46,23 @@ class SearchTest : public OpenStorageTest {
       ASSERT_EQ(manager().CreateBtFile(record), SQLITE_DONE);
     }
   }
+  // Plain tasks with ids 1, 2, 3, ... in the order of their names.
+  void AddPlainTasks(int status, const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) AddTask(static_cast<long long>(i + 1), 1, status, names[i]);
+  }
   void Recycle(long long id) { ASSERT_EQ(manager().SetTaskBaseInfo(id, 33, -1LL), SQLITE_DONE); }
   Ids Filter(int key, const std::string& keywords, const std::string& extensions, int category = -1,
              int view = 2, int type = 0, int* ret = nullptr) {
     Ids ids;
     int code = manager().FilterTask(key, keywords, extensions, category, view, type, ids);
     if (ret != nullptr) *ret = code;
+    return ids;
+  }
+  // Searches with the text as given and `escape` as the script's escape
+  // character; the code in `ret`.
+  Ids SearchRaw(int key, const std::string& text, char escape, int* ret) {
+    Ids ids;
+    *ret = manager().SearchTask(key, text, -1, escape, ids);
     return ids;
   }
   Ids Search(int key, std::string text, int category = -1) {
@@ -160,6 +172,157 @@ TEST_F(SearchTest, SearchMatchesNamesAndBitTorrentDisplayNames) {
   EXPECT_EQ(Sorted(both), (Ids{1, 2, 5, 6}));
   Ids none;
   EXPECT_EQ(manager().SearchTask(0, "holiday", -1, 0, none), -1);
+}
+
+// Texts the user typed are text, never SQL: a quote, the wildcards and the
+// escape character itself each match only names that hold them.
+TEST_F(SearchTest, SearchTreatsQuotesWildcardsAndTheEscapeCharacterAsText) {
+  AddPlainTasks(3, {"x' OR 1=1 --", "50% off", "500 off", "a_b", "aXb", "back\\slash", "slash/name"});
+  AddBtTask(8, 3, "bt 50% pack", {});
+  const struct {
+    std::string text;  // already escaped as the script would
+    char escape;
+    Ids ids;
+  } cases[] = {
+      {"x' OR 1=1 --", 0, {1}},
+      {"x'' OR 1=1 --", 0, {}},
+      {"0/%", '/', {2, 8}},
+      {"0%", 0, {2, 3, 8}},
+      {"a/_b", '/', {4}},
+      {"a_b", 0, {4, 5}},
+      {"//", '/', {7}},
+      {"\\\\", '\\', {6}},
+      {"k\\\\s", '\\', {6}},
+      {"!_", '!', {4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " escape " + std::string(1, c.escape));
+    int ret = -2;
+    EXPECT_EQ(Sorted(SearchRaw(3, c.text, c.escape, &ret)), c.ids);
+    EXPECT_EQ(ret, 0);
+  }
+}
+
+// A quote as the escape character would end the literal " ESCAPE '...'"
+// early: the search is refused with a diagnostic line instead of an SQLite
+// syntax error, and finds nothing.
+TEST_F(SearchTest, SearchRefusesAQuoteAsEscapeCharacter) {
+  AddTask(1, 1, 3, "it's");
+  for (int key : {1, 2, 3}) {
+    testing::internal::CaptureStdout();
+    int ret = 0;
+    const Ids ids = SearchRaw(key, "'", '\'', &ret);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(ret, -1);
+    EXPECT_NE(log.find("escape character ' cannot be written into the statement"), std::string::npos) << log;
+    EXPECT_EQ(log.find("sqlerror"), std::string::npos) << log;
+  }
+}
+
+TEST_F(SearchTest, FilterTreatsQuotesWildcardsAndSlashesAsText) {
+  AddPlainTasks(8, {"f.x' OR 1=1 --", "f.%", "f.a", "f._", "f./", "my_show.mkv", "myXshow.mkv"});
+  AddBtTask(8, 10, "pack", {{"g.%", 1}, {"h.a", 1}});
+  const struct {
+    int key;
+    const char* keywords;
+    const char* extensions;
+    Ids ids;
+  } cases[] = {
+      {1, "", "x' OR 1=1 --", {1}},
+      {1, "", "%", {2, 8}},
+      {1, "", "_", {4}},
+      {1, "", "/", {5}},
+      {1, "", "//", {}},
+      {2, "x' OR 1=1 --", "", {}},
+      {2, "f", "x' OR 1=1 --", {1}},
+      {2, "", "%", {2, 8}},
+      {2, "my_", "mkv", {6}},
+      {2, "y", "_|/", {}},
+      {2, "f", "_|/", {4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " [" + c.keywords + "] [" + c.extensions + "]");
+    int ret = -2;
+    EXPECT_EQ(Sorted(Filter(c.key, c.keywords, c.extensions, -1, 2, 0, &ret)), c.ids);
+    EXPECT_EQ(ret, 0);
+  }
+}
+
+// Texts that cannot be written into a statement SQLite prepares are refused
+// with a diagnostic line: a NUL byte, and more terms than the expression
+// depth allows (a product of keywords and extensions counts as its pairs).
+TEST_F(SearchTest, FilterRefusesTextsThatWouldNotPrepare) {
+  std::string over;  // one entry more than the limit
+  for (size_t i = 0; i <= storage::kMaxFilterTerms; ++i) over += "e" + std::to_string(i) + "|";
+  std::string twenty;
+  for (size_t i = 0; i < 20; ++i) twenty += "k" + std::to_string(i) + "|";
+  const std::string twenty_one = twenty + "k20";
+  const struct {
+    int key;
+    std::string keywords;
+    std::string extensions;
+    const char* message;
+  } cases[] = {
+      {1, "", std::string("mp4\0x", 5), "filter text holds a NUL byte"},
+      {2, std::string("a\0", 2), "mp4", "filter text holds a NUL byte"},
+      {2, "a", std::string("\0", 1), "filter text holds a NUL byte"},
+      {1, "", over, "filter has more than 400 keyword and extension terms"},
+      {2, over, "", "filter has more than 400 keyword and extension terms"},
+      {2, twenty_one, twenty, "filter has more than 400 keyword and extension terms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    testing::internal::CaptureStdout();
+    int ret = 0;
+    const Ids ids = Filter(c.key, c.keywords, c.extensions, -1, 2, 0, &ret);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(ret, -1);
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    EXPECT_EQ(log.find("sqlerror"), std::string::npos);
+  }
+}
+
+// The largest filters still accepted run and find their last term.
+TEST_F(SearchTest, FilterAtTheTermLimitStillRuns) {
+  AddTask(1, 1, 8, "k19 film.e19");
+  AddBtTask(2, 10, "pack", {{"f.e399", 1}});
+  std::string extensions;
+  for (size_t i = 0; i < storage::kMaxFilterTerms; ++i) extensions += "e" + std::to_string(i) + "|";
+  int ret = -2;
+  EXPECT_EQ(Sorted(Filter(1, "", extensions, -1, 2, 0, &ret)), (Ids{1, 2}));
+  EXPECT_EQ(ret, 0);
+
+  std::string keywords;  // 20 keywords with 20 extensions: 400 pairs
+  for (size_t i = 0; i < 20; ++i) keywords += "k" + std::to_string(i) + "|";
+  extensions.clear();
+  for (size_t i = 0; i < 20; ++i) extensions += "e" + std::to_string(i) + "|";
+  EXPECT_EQ(Filter(2, keywords, extensions, -1, 2, 0, &ret), (Ids{1}));
+  EXPECT_EQ(ret, 0);
+}
+
+// Whatever the script passes, the filter either refuses or builds
+// statements that prepare against the real schema.
+TEST_F(SearchTest, EveryBuiltFilterStatementPrepares) {
+  const char* const texts[] = {"", "'", "''", "x' OR 1=1 --", "%", "_", "/", "\\", "[a]", "(&)", "|", "||'|",
+                               "\xC3", "\xFF'\x80", "--", "/*", "\"", "$ESCAPE$", "?1", ":a", "@b"};
+  for (int key : {1, 2, 3, 4, 0}) {
+    for (const char* keywords : texts) {
+      for (const char* extensions : texts) {
+        const storage::FilterStatements built =
+            storage::BuildFilterStatements(key, keywords, extensions, -1, 2, 1);
+        if (built.refusal != storage::SearchSqlRefusal::kNone) continue;
+        for (const std::string& sql : {built.tasks_sql, built.bt_sql}) {
+          if (sql.empty()) continue;
+          sqlite3_stmt* statement = nullptr;
+          EXPECT_EQ(sqlite3_prepare_v2(manager().connection(), sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+              << sql << ": " << sqlite3_errmsg(manager().connection());
+          sqlite3_finalize(statement);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SearchTest, DuplicateLookupsReportTheFirstMatchOfEachKeyByPosition) {

@@ -81,6 +81,32 @@ TEST(Transcode, StopsAtAnInvalidSequenceOrNul) {
   const char with_nul[] = {'a', 'b', '\0', 'c', 'd'};
   tc::GBK_to_Unicode(with_nul, 5, wide);
   EXPECT_EQ(wide, L"ab");
+
+  // Surrogates, overlong forms and the old forms of values above U+10FFFF
+  // (which iconv alone would read) are not UTF-8 either.
+  for (const char* bad : {"\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80", "\xF7\xBF\xBF\xBF",
+                          "\xF8\x88\x80\x80\x80", "\xFD\xBF\xBF\xBF\xBF\xBF"}) {
+    const std::string text = std::string("a\xC3\xA9") + bad + "b";
+    tc::UTF8_to_Unicode(text.data(), static_cast<unsigned int>(text.size()), wide);
+    EXPECT_EQ(wide, L"a\x00E9") << text;
+  }
+}
+
+// Wide text from outside may hold values that are no characters: UTF-8
+// output ends before the first of them and is always well-formed (iconv
+// itself would write values above U+10FFFF as five- or six-byte forms).
+TEST(Transcode, UnicodeToUtf8StopsBeforeAValueThatIsNoCharacter) {
+  const struct {
+    wchar_t bad;
+  } cases[] = {{static_cast<wchar_t>(0x110000)}, {static_cast<wchar_t>(0x205FFF)},
+               {static_cast<wchar_t>(0x7FFFFFFF)}, {static_cast<wchar_t>(0xD800)},
+               {static_cast<wchar_t>(0xDFFF)},     {static_cast<wchar_t>(-1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.bad));
+    const std::wstring text = std::wstring(L"a\x00E9") + c.bad + L"b";
+    EXPECT_EQ(Utf8Of(text), "a\xC3\xA9");
+  }
+  EXPECT_EQ(Utf8Of(std::wstring(1, static_cast<wchar_t>(0x10FFFF))), "\xF4\x8F\xBF\xBF");
 }
 
 TEST(Transcode, NarrowTstringCopiesWhereNoConversionIsNeeded) {

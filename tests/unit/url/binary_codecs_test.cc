@@ -27,7 +27,6 @@ TEST(Base16, EncodeAndDecode) {
     std::string bytes;
   } cases[] = {
       {"00ab", true, std::string("\x00\xAB", 2)},
-      {"1:", true, "\x19"},
       {"ABC", true, "\xAB"},
       {"", true, ""},
       {"0G", false, std::string("\x00", 1)},
@@ -41,10 +40,28 @@ TEST(Base16, EncodeAndDecode) {
   }
 }
 
+// Only 0-9, A-F and a-f are digits: the seven characters between "9" and
+// "A" in ASCII, the letters past F, and bytes whose upper case might be a
+// digit in some locale all fail, wherever they stand.
+TEST(Base16, EveryOtherCharacterFailsTheDecode) {
+  const std::string digits = "0123456789ABCDEFabcdef";
+  for (int c = 0; c < 256; ++c) {
+    if (digits.find(static_cast<char>(c)) != std::string::npos) continue;
+    for (std::size_t position = 0; position < 4; ++position) {
+      std::string text = "A1b2";
+      text[position] = static_cast<char>(c);
+      std::string out;
+      EXPECT_FALSE(decode_base16(text.data(), text.size(), out)) << "byte " << c << " at " << position;
+    }
+  }
+  std::string out;
+  EXPECT_FALSE(decode_base16("AB@", 3, out)) << "an unpaired last digit is checked too";
+}
+
 TEST(Base16, DecodeResizesWithoutClearing) {
   std::string out = "xyz";
   EXPECT_FALSE(decode_base16("A?G0", 4, out));
-  EXPECT_EQ(out, "\xA9y");
+  EXPECT_EQ(out, "\xA0y");
 }
 
 TEST(Base32, EncodeAndDecode) {

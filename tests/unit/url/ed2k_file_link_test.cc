@@ -49,6 +49,11 @@ TEST(Ed2kLink, MainFields) {
       {Link(L"a", L"100", kHash + L"0"), false, nullptr, 0},
       // A malformed file hash fails like a malformed part or root hash.
       {Link(L"a", L"100", kHash.substr(0, 10) + L"G" + kHash.substr(11)), false, nullptr, 0},
+      // So does any other character that is not a hexadecimal digit.
+      {Link(L"a", L"100", kHash.substr(0, 10) + L":" + kHash.substr(11)), false, nullptr, 0},
+      {Link(L"a", L"100", kHash.substr(0, 31) + L"@"), false, nullptr, 0},
+      {Link(L"a", L"100", L"?" + kHash.substr(1)), false, nullptr, 0},
+      {Link(L"a", L"100", kHash, L"p=" + kHash.substr(0, 20) + L";" + kHash.substr(21) + L"|/"), false, nullptr, 0},
       {L"ed2k://|file|a|100|", false, nullptr, 0},
       {L"http://|file|a|100|" + kHash + L"|/", false, nullptr, 0},
       {L"ed2k://|server|a|100|" + kHash + L"|/", false, nullptr, 0},

@@ -1,0 +1,71 @@
+// The partial file of one URL download ("<name>.vdpart") with its state
+// record ("<name>.vdpart.state", see download_state.h).  One descriptor that
+// every connection of the task writes through at its own offsets (pwrite);
+// the record of written ranges grows only after pwrite returned.
+//
+// A partial file is created with O_CREAT|O_EXCL|O_NOFOLLOW, or taken over
+// only when it is a plain file with one link whose state record names the
+// same URL; either way it is held with an exclusive lock (flock) while the
+// task writes it, so a second task for the same path fails with
+// QV_ERR_FILE_IN_USE.  The finished file gets its final name with
+// renameat2(RENAME_NOREPLACE): a file of that name is never replaced.
+//
+// Owned by a URL job; engine thread only.  The lock goes with the object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "download_state.h"
+
+namespace veltro_engine {
+
+class PartFile {
+ public:
+  // Suffixes of the partial file and of its state record.
+  static constexpr const char* kPartSuffix = ".vdpart";
+  static constexpr const char* kStateSuffix = ".vdpart.state";
+
+  // Opens or creates the partial file of `finalPath` for `url`.  QV_OK,
+  // QV_ERR_FILE_EXISTS (a partial file this engine cannot vouch for),
+  // QV_ERR_FILE_IN_USE (another task writes it) or a file error.
+  static int Open(const std::string& finalPath, const std::string& url, std::unique_ptr<PartFile>* out);
+  ~PartFile();
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
+
+  // Writes all of `data` at `offset`.  QV_OK or the file error.
+  int Write(uint64_t offset, const char* data, size_t length);
+  // Empties the file and forgets its ranges and validators (the download
+  // starts over).
+  int Reset();
+  DownloadState& state() { return m_state; }
+  uint64_t BytesWritten() const { return m_state.done.Covered(); }
+  bool Complete() const;
+
+  // Writes the state record through a temporary name and a rename; with
+  // `durable` the partial file and the record are flushed to disk first.
+  int SaveState(bool durable);
+  // Flushes the file and gives it its final name; QV_ERR_FILE_EXISTS when
+  // that name is taken (the partial file and its record stay).  The state
+  // record is removed once the file is in place.
+  int Commit();
+  // Moves the partial file and its record to the names of `finalPath`
+  // (never over existing files).
+  int Rename(const std::string& finalPath);
+
+ private:
+  PartFile(int fd, const std::string& finalPath);
+
+  int m_fd;
+  std::string m_finalPath;
+  uint64_t m_unflushed = 0;  // bytes written since writeback was last started
+  DownloadState m_state;
+};
+
+// The partial file's and the state record's paths for a final path.
+std::string PartPathFor(const std::string& finalPath);
+std::string StatePathFor(const std::string& finalPath);
+
+}  // namespace veltro_engine
