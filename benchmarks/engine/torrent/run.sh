@@ -3,13 +3,13 @@
 # download of the same torrent from the same seeder, in the same run: a v1
 # torrent of one 512 MiB file announced to an HTTP tracker on 127.0.0.1
 # (tests/unit/engine/fixture_tracker.js), seeded by libtorrent on 127.0.0.1
-# (seeder.py, Debian's python3-libtorrent) with DHT, local discovery, UPnP
-# and NAT-PMP off.  Two seeder modes: TCP only, and TCP + uTP.  Alternating
-# rounds per tool and mode, each from a fresh swarm (the tracker forgets
-# every peer and the seeder announces again); every copy is compared with
-# the source.  Prints each tool's median seconds and MiB/s and the ratio of
-# median throughputs (Veltro / aria2c; 1.0 means equal, above 1 Veltro is
-# faster).
+# (tests/unit/engine/fixture_seeder.py, Debian's python3-libtorrent) with
+# DHT, local discovery, UPnP and NAT-PMP off.  Two seeder modes: TCP only,
+# and TCP + uTP.  Alternating rounds per tool and mode, each from a fresh
+# swarm (the tracker forgets every peer and the seeder announces again);
+# every copy is compared with the source.  Prints each tool's median
+# seconds and MiB/s and the ratio of median throughputs (Veltro / aria2c;
+# 1.0 means equal, above 1 Veltro is faster).
 #
 #   benchmarks/engine/torrent/run.sh [--rounds N] [--json FILE] [--mib M]
 #
@@ -39,6 +39,7 @@ done
 
 "$root/tools/install-apt-packages.sh" "$here/apt-packages.txt"
 python=/usr/bin/python3   # Debian's, which has python3-libtorrent
+seeder="$root/tests/unit/engine/fixture_seeder.py"
 node_host="${VELTRO_BENCH_NODE:-node}"
 build_dir=$(realpath -m "${VELTRO_BUILD_DIR:-$root/build}")
 if [[ ! -d "$build_dir" ]]; then
@@ -79,7 +80,7 @@ mkdir -p "$work/seed"
 head -c "$((mib * 1024 * 1024))" /dev/urandom > "$work/seed/content.bin"
 start_server 3 tracker node "$root/tests/unit/engine/fixture_tracker.js"
 tracker_port=$port
-"$python" "$here/seeder.py" make "$work/seed/content.bin" "$work/content.torrent" \
+"$python" "$seeder" make "$work/seed/content.bin" "$work/content.torrent" \
   "http://127.0.0.1:$tracker_port/announce"
 
 # Every download starts from a tracker that knows the seeder alone: a peer
@@ -122,7 +123,7 @@ echo "torrent of $mib MiB from one libtorrent seeder on 127.0.0.1, $rounds round
   "Veltro from $("$node_host" --version)"
 modes_json=()
 for mode in tcp utp; do
-  start_server 4 "seeder-$mode" "$python" "$here/seeder.py" seed "$work/content.torrent" "$work/seed" "$mode"
+  start_server 4 "seeder-$mode" "$python" "$seeder" seed "$work/content.torrent" "$work/seed" "$mode"
   veltro_times=()
   aria2c_times=()
   for ((i = 0; i < rounds; i++)); do

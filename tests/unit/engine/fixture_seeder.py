@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""The torrent benchmark's seeder, on Debian's python3-libtorrent with
-libtorrent's default settings except networking: 127.0.0.1 only, no DHT,
-local discovery, UPnP or NAT-PMP, and several connections per address
-allowed (Veltro and aria2c both come from 127.0.0.1).
+"""A BitTorrent seeder for the torrent tests from script and the torrent
+benchmark, on Debian's python3-libtorrent with libtorrent's default
+settings except networking: 127.0.0.1 only, no DHT, local discovery, UPnP
+or NAT-PMP, and several connections per address allowed (the engine and
+aria2c both come from 127.0.0.1).  The torrent starts seeding at once (not
+queued), so the first peer that calls is served.
 
   seeder.py make FILE TORRENT TRACKER_URL
       writes a v1 torrent of FILE that announces to TRACKER_URL
