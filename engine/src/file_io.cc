@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <libtorrent/torrent_info.hpp>
-
 #include <cerrno>
 #include <cstdio>
 
@@ -13,10 +11,6 @@
 #include "transfer_errors.h"
 
 namespace veltro_engine {
-
-namespace {
-constexpr size_t kTorrentFileLimit = 64u << 20;
-}
 
 int ReadWholeFile(const std::string& path, size_t limit, std::string* contents) {
   FILE* file = std::fopen(path.c_str(), "rb");
@@ -122,19 +116,6 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::string* content
   }
   ::close(fd);
   return ok;
-}
-
-int LoadTorrentFile(const std::string& path, std::shared_ptr<const libtorrent::torrent_info>* info) {
-  std::string contents;
-  const int status = ReadWholeFile(path, kTorrentFileLimit, &contents);
-  if (status != QV_OK) return status;
-  libtorrent::error_code error;
-  auto parsed = std::make_shared<libtorrent::torrent_info>(
-      libtorrent::span<const char>(contents.data(), static_cast<long>(contents.size())), error,
-      libtorrent::from_span);
-  if (error) return QV_ERR_TORRENT_INVALID;
-  *info = std::move(parsed);
-  return QV_OK;
 }
 
 }  // namespace veltro_engine

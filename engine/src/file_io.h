@@ -1,13 +1,8 @@
 // Small whole-file helpers of the engine (reads, writes through a temporary
-// name, renames that never replace), and torrent file loading.  Any thread.
+// name, renames that never replace).  Any thread.
 #pragma once
 
-#include <memory>
 #include <string>
-
-namespace libtorrent {
-class torrent_info;
-}
 
 namespace veltro_engine {
 
@@ -29,8 +24,5 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 // Reads a plain file of at most `limit` bytes without following a link or
 // blocking on a pipe; false otherwise.
 bool ReadRegularFile(const std::string& path, size_t limit, std::string* contents);
-// Reads and parses a torrent file: QV_OK, QV_ERR_TORRENT_UNREADABLE or
-// QV_ERR_TORRENT_INVALID.
-int LoadTorrentFile(const std::string& path, std::shared_ptr<const libtorrent::torrent_info>* info);
 
 }  // namespace veltro_engine

@@ -1,16 +1,19 @@
 // QVGetTorrentInfo: a torrent file's title, info hash and file list for the
 // kernel's torrent description and file selection.  Any thread.
+#include "torrent_description.h"
+
 #include <libtorrent/torrent_info.hpp>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
-#include "file_io.h"
-#include "torrent_task.h"
-#include "qv_veltro_sdk.h"
 #include "text/utf8_prefix.h"
+#include "torrent_loader.h"
 
 namespace lt = libtorrent;
+
+namespace veltro_engine {
 
 namespace {
 
@@ -23,24 +26,26 @@ void CopyText(char* out, size_t capacity, const std::string& text) {
 
 }  // namespace
 
-extern "C" QV_API int QVGetTorrentInfo(const char* path, uint32_t length, TAG_TORRENT_INFO* info,
-                                       uint32_t entryCapacity) {
-  if (path == nullptr || info == nullptr) return QV_ERR_INVALID_PARAM;
-  if (entryCapacity > 0 && info->entries == nullptr) return QV_ERR_INVALID_PARAM;
-  std::shared_ptr<const lt::torrent_info> torrent;
-  const int status = veltro_engine::LoadTorrentFile(std::string(path, length), &torrent);
-  if (status != QV_OK) return status;
+std::vector<lt::file_index_t> VisibleFiles(const lt::torrent_info& info) {
+  std::vector<lt::file_index_t> visible;
+  const lt::file_storage& files = info.files();
+  for (const lt::file_index_t file : files.file_range()) {
+    if (!files.pad_file_at(file)) visible.push_back(file);
+  }
+  return visible;
+}
 
-  const lt::file_storage& files = torrent->files();
-  const std::vector<lt::file_index_t> visible = veltro_engine::VisibleFiles(*torrent);
+int DescribeTorrent(const lt::torrent_info& torrent, TAG_TORRENT_INFO* info, uint32_t entryCapacity) {
+  const lt::file_storage& files = torrent.files();
+  const std::vector<lt::file_index_t> visible = VisibleFiles(torrent);
   const uint32_t count = static_cast<uint32_t>(visible.size());
   info->fileCount = count;
   // A single-file torrent names its file directly, without a folder.
   info->isSingleFile =
       count == 1 && files.file_path(visible[0]).find('/') == std::string::npos ? 1 : 0;
-  CopyText(info->title, sizeof info->title, torrent->name());
-  const lt::sha1_hash hash = torrent->info_hashes().has_v1() ? torrent->info_hashes().v1
-                                                             : torrent->info_hashes().get_best();
+  CopyText(info->title, sizeof info->title, torrent.name());
+  const lt::sha1_hash hash = torrent.info_hashes().has_v1() ? torrent.info_hashes().v1
+                                                            : torrent.info_hashes().get_best();
   std::memcpy(info->infoHash, hash.data(), sizeof info->infoHash);
   if (count > entryCapacity) return QV_ERR_BUFFER_TOO_SMALL;
 
@@ -54,4 +59,16 @@ extern "C" QV_API int QVGetTorrentInfo(const char* path, uint32_t length, TAG_TO
     entry.fileSize = static_cast<uint64_t>(files.file_size(file));
   }
   return QV_OK;
+}
+
+}  // namespace veltro_engine
+
+extern "C" QV_API int QVGetTorrentInfo(const char* path, uint32_t length, TAG_TORRENT_INFO* info,
+                                       uint32_t entryCapacity) {
+  if (path == nullptr || info == nullptr) return QV_ERR_INVALID_PARAM;
+  if (entryCapacity > 0 && info->entries == nullptr) return QV_ERR_INVALID_PARAM;
+  std::shared_ptr<const lt::torrent_info> torrent;
+  const int status = veltro_engine::LoadTorrentFile(std::string(path, length), &torrent);
+  if (status != QV_OK) return status;
+  return veltro_engine::DescribeTorrent(*torrent, info, entryCapacity);
 }

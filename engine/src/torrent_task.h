@@ -1,19 +1,30 @@
 // One torrent or magnet task's libtorrent state: how to add it, its handle
-// once added, and the wanted files.  Owned by its Task; engine thread only.
+// once added, the wanted files, and the progress snapshot that per-file
+// queries are answered from.  Owned by its Task; engine thread only.
 #pragma once
 
 #include <libtorrent/add_torrent_params.hpp>
 #include <libtorrent/torrent_handle.hpp>
 #include <libtorrent/torrent_info.hpp>
+#include <libtorrent/torrent_status.hpp>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace veltro_engine {
 
-// The non-padding files of `info`, in order.
-std::vector<libtorrent::file_index_t> VisibleFiles(const libtorrent::torrent_info& info);
+// The torrent's state and every file's progress, taken together in one
+// round trip to libtorrent, so a query of each of n files costs O(n) in all
+// rather than O(n) each.
+struct TorrentProgress {
+  bool taken = false;
+  std::chrono::steady_clock::time_point when;
+  libtorrent::torrent_status status;
+  std::vector<int64_t> fileBytes;  // per libtorrent file, whole pieces only
+};
 
 class TorrentTask {
  public:
@@ -32,6 +43,7 @@ class TorrentTask {
   int32_t errorCode = 0;
   std::string torrentDirectory;                     // magnet: where the torrent file goes
   std::string torrentName;
+  TorrentProgress progress;
 };
 
 }  // namespace veltro_engine

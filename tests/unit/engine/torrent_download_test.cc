@@ -35,13 +35,8 @@ TEST_F(TorrentDownloadTest, DescribesTheTorrentWithTheBufferRetryProtocol) {
 }
 
 TEST_F(TorrentDownloadTest, DownloadsTheSelectedFileFromTheLocalSeeder) {
-  TAG_QV_BT_TASK_PARAM param{};
-  param.createMode = 1;
-  param.seedingMode = 5;
-  param.torrentPath = Str(m_torrentPath);
-  param.directory = Str(m_downloadDir.path());
-  uint64_t task = 0;
-  ASSERT_EQ(QVCreateBtTask(&param, &task), QV_OK);
+  const uint64_t task = CreateTorrentTask();
+  ASSERT_NE(task, 0u);
   const uint32_t all[] = {0, 1}, second[] = {1};
   ASSERT_EQ(QVBtDeselectSubTask(task, all, 2), QV_OK);
   ASSERT_EQ(QVBtSelectSubTask(task, second, 1), QV_OK);
@@ -79,20 +74,7 @@ TEST_F(TorrentDownloadTest, DownloadsTheSelectedFileFromTheLocalSeeder) {
 }
 
 TEST_F(TorrentDownloadTest, MagnetTaskSavesTheTorrentFetchedFromThePeerItNames) {
-  const std::string link = "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&x.pe=127.0.0.1:" +
-                           std::to_string(SeederPort());
-  TAG_QV_MAGNET_TASK_PARAM param{};
-  param.magnetLink = Str(link);
-  param.torrentDirectory = Str(m_downloadDir.path());
-  const std::string name = "fetched.torrent";
-  param.torrentName = Str(name);
-  uint64_t task = 0;
-  ASSERT_EQ(QVCreateBtMagnetTask(&param, &task), QV_OK);
-  ASSERT_EQ(QVStartTask(task), QV_OK);
-  const TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) {
-    return i.status == QV_TASK_STATUS_COMPLETE || i.status == QV_TASK_STATUS_FAILED;
-  });
-  ASSERT_EQ(info.status, QV_TASK_STATUS_COMPLETE);
+  ASSERT_EQ(FetchThroughMagnet(PeerLink(), "fetched.torrent").status, QV_TASK_STATUS_COMPLETE);
   const std::string fetched = m_downloadDir / "fetched.torrent";
   TAG_TORRENT_INFO description{};
   std::vector<TAG_TORRENT_FILE_ENTRY> entries(2);
@@ -103,9 +85,12 @@ TEST_F(TorrentDownloadTest, MagnetTaskSavesTheTorrentFetchedFromThePeerItNames) 
             m_infoHash);
   EXPECT_FALSE(FileExists(m_downloadDir / "content/a.bin")) << "a magnet task fetches no content";
 
-  TAG_QV_MAGNET_TASK_PARAM broken = param;
-  const std::string notALink = "magnet:?dn=nothing";
+  TAG_QV_MAGNET_TASK_PARAM broken{};
+  const std::string notALink = "magnet:?dn=nothing", name = "broken.torrent";
   broken.magnetLink = Str(notALink);
+  broken.torrentDirectory = Str(m_downloadDir.path());
+  broken.torrentName = Str(name);
+  uint64_t task = 0;
   EXPECT_EQ(QVCreateBtMagnetTask(&broken, &task), QV_ERR_INVALID_PARAM);
 }
 

@@ -1,7 +1,8 @@
-// The torrent tests' fixture: a two-file torrent generated in a temporary
-// folder, a libtorrent session seeding it on 127.0.0.1, and the engine
-// started (loopback only) with a config directory for its resume data.
-// Runs on the test thread; the seeder's session has its own threads.
+// The torrent tests' fixture: a torrent generated in a temporary folder (two
+// files unless a test fixture names others), a libtorrent session seeding it
+// on 127.0.0.1, and the engine started (loopback only) with a config
+// directory for its resume data.  Runs on the test thread; the seeder's
+// session has its own threads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,17 +35,33 @@ inline lt::settings_pack LoopbackSettings() {
   return pack;
 }
 
+// One file of the torrent: its path inside the "content" folder and bytes.
+struct ContentFile {
+  std::string path;
+  std::string bytes;
+};
+
 class TorrentTest : public ::testing::Test {
  protected:
+  // The files of the torrent "content".  Two by default: a.bin (several
+  // pieces) and b.bin.
+  virtual std::vector<ContentFile> ContentFiles() {
+    return {{"a.bin", Pattern(0, 300000)}, {"b.bin", Pattern(7, 70007)}};
+  }
+  // libtorrent's create_torrent flags (hybrid v1 + v2 by default).
+  virtual lt::create_flags_t TorrentFlags() { return {}; }
+
   void SetUp() override {
-    // Two files in a folder: a.bin (several pieces) and b.bin.
     std::filesystem::create_directories(m_seedDir / "content");
-    m_files = {Pattern(0, 300000), Pattern(7, 70007)};
-    WriteFile(m_seedDir / "content/a.bin", m_files[0]);
-    WriteFile(m_seedDir / "content/b.bin", m_files[1]);
+    for (const ContentFile& file : ContentFiles()) {
+      const std::string path = m_seedDir / ("content/" + file.path);
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      WriteFile(path, file.bytes);
+      m_files.push_back(file.bytes);
+    }
     lt::file_storage storage;
     lt::add_files(storage, m_seedDir / "content");
-    lt::create_torrent creator(storage, 16 * 1024);
+    lt::create_torrent creator(storage, 16 * 1024, TorrentFlags());
     lt::set_piece_hashes(creator, m_seedDir.path());
     std::vector<char> bytes;
     lt::bencode(std::back_inserter(bytes), creator.generate());
@@ -84,24 +101,34 @@ class TorrentTest : public ::testing::Test {
     ASSERT_EQ(QVInit(&init), QV_OK);
   }
 
-  // A torrent task for the fixture's torrent saving into the download folder.
-  uint64_t CreateTorrentTask() {
+  // Creates a torrent task for the torrent file at `path` saving into the
+  // download folder; QVCreateBtTask's status.
+  int TryCreateTorrentTask(const std::string& path, uint64_t* task) {
     TAG_QV_BT_TASK_PARAM param{};
     param.createMode = 1;
     param.seedingMode = 5;
-    param.torrentPath = Str(m_torrentPath);
+    param.torrentPath = Str(path);
     param.directory = Str(m_downloadDir.path());
+    return QVCreateBtTask(&param, task);
+  }
+
+  // A torrent task for `torrentPath` (the fixture's torrent by default).
+  uint64_t CreateTorrentTask(const std::string& torrentPath = std::string()) {
     uint64_t task = 0;
-    EXPECT_EQ(QVCreateBtTask(&param, &task), QV_OK);
+    EXPECT_EQ(TryCreateTorrentTask(torrentPath.empty() ? m_torrentPath : torrentPath, &task), QV_OK);
     return task;
   }
 
-  // Starts a magnet task for the fixture's torrent that names the seeder as
-  // its peer and saves the torrent as `name` in the download folder; returns
-  // the task and its record once it completed or failed.
-  std::pair<uint64_t, TAG_QV_TASK_INFO_EX> FetchThroughMagnet(const std::string& name) {
-    const std::string link = "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&x.pe=127.0.0.1:" +
-                             std::to_string(SeederPort());
+  // A magnet link for the fixture's torrent that names the seeder as its
+  // peer.
+  std::string PeerLink() {
+    return "magnet:?xt=urn:btih:" + m_infoHash + "&dn=content&x.pe=127.0.0.1:" + std::to_string(SeederPort());
+  }
+
+  // Runs a magnet task for `link` that saves the torrent as `name` in the
+  // download folder until it completes or fails, releases it, and returns
+  // its last record.
+  TAG_QV_TASK_INFO_EX FetchThroughMagnet(const std::string& link, const std::string& name) {
     TAG_QV_MAGNET_TASK_PARAM param{};
     param.magnetLink = Str(link);
     param.torrentDirectory = Str(m_downloadDir.path());
@@ -112,7 +139,8 @@ class TorrentTest : public ::testing::Test {
     const TAG_QV_TASK_INFO_EX info = WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) {
       return i.status == QV_TASK_STATUS_COMPLETE || i.status == QV_TASK_STATUS_FAILED;
     });
-    return {task, info};
+    EXPECT_EQ(QVReleaseTask(task), QV_OK);
+    return info;
   }
 
   std::string ResumePath() const {
