@@ -23,7 +23,10 @@ constexpr uint64_t kWritebackStep = 32u << 20;
 std::string PartPathFor(const std::string& finalPath) { return finalPath + PartFile::kPartSuffix; }
 std::string StatePathFor(const std::string& finalPath) { return finalPath + PartFile::kStateSuffix; }
 
-PartFile::PartFile(int fd, const std::string& finalPath) : m_fd(fd), m_finalPath(finalPath) {}
+PartFile::PartFile(int fd, const std::string& finalPath) : m_fd(fd), m_finalPath(finalPath) {
+  struct stat info;
+  if (::fstat(fd, &info) == 0) m_identity = FileIdentity{info.st_dev, info.st_ino};
+}
 
 PartFile::~PartFile() { ::close(m_fd); }
 
@@ -139,6 +142,37 @@ int PartFile::Rename(const std::string& finalPath) {
   m_finalPath = finalPath;
   ::unlink(oldState.c_str());
   return SaveState(false);
+}
+
+bool PartFile::RemoveOwned(const std::string& finalPath, const OwnerCheck& mine) {
+  const std::string partPath = PartPathFor(finalPath);
+  const std::string statePath = StatePathFor(finalPath);
+  std::string text;
+  DownloadState record;
+  const bool hasRecord = ReadRegularFile(statePath, kStateLimit, &text) && ParseDownloadState(text, &record);
+  const int fd = ::open(partPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // No partial file (or a link at its name, which stays): a record left
+    // alone goes when it is the caller's.
+    if (errno != ENOENT || !hasRecord || !mine(nullptr, &record)) return false;
+    return ::unlink(statePath.c_str()) == 0;
+  }
+  bool removed = false;
+  struct stat info;
+  // The lock, held until the names are gone, keeps any other task of any
+  // process from taking the file over meanwhile.
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    const FileIdentity identity{info.st_dev, info.st_ino};
+    if (mine(&identity, hasRecord ? &record : nullptr)) {
+      // The partial file first: a record without its file is replaced by
+      // the next download, a file without its record would block its name.
+      removed = ::unlink(partPath.c_str()) == 0;
+      if (removed) ::unlink(statePath.c_str());
+    }
+  }
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace veltro_engine

@@ -10,16 +10,29 @@
 // QV_ERR_FILE_IN_USE.  The finished file gets its final name with
 // renameat2(RENAME_NOREPLACE): a file of that name is never replaced.
 //
+// A deleted task removes its partial file and record only when they are
+// its own (RemoveOwned): nobody holds the lock, and the caller recognises
+// the file by its identity or its record.
+//
 // Owned by a URL job; engine thread only.  The lock goes with the object.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "download_state.h"
 
 namespace veltro_engine {
+
+// Which file a partial file is (device and inode): a task recognises the
+// file it held by these, whatever its name is now.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+};
 
 class PartFile {
  public:
@@ -54,11 +67,23 @@ class PartFile {
   // Moves the partial file and its record to the names of `finalPath`
   // (never over existing files).
   int Rename(const std::string& finalPath);
+  const FileIdentity& identity() const { return m_identity; }
+
+  // Removes the partial file of `finalPath` and then its state record when
+  // `mine` says they belong to the caller.  `mine` is asked with the
+  // partial file's identity (nullptr when there is no partial file) and the
+  // record (nullptr when there is none or it is not well formed).  It is not
+  // asked, and nothing is removed, while another task holds the partial
+  // file's lock or when its name holds anything but a plain file with one
+  // link.  True when something was removed.
+  using OwnerCheck = std::function<bool(const FileIdentity* part, const DownloadState* record)>;
+  static bool RemoveOwned(const std::string& finalPath, const OwnerCheck& mine);
 
  private:
   PartFile(int fd, const std::string& finalPath);
 
   int m_fd;
+  FileIdentity m_identity;
   std::string m_finalPath;
   uint64_t m_unflushed = 0;  // bytes written since writeback was last started
   DownloadState m_state;

@@ -112,11 +112,14 @@ int UrlJob::Start() {
     Fail(QV_ERR_FILE_EXISTS);
     return QV_OK;
   }
+  m_partOpenTried = true;
   const int opened = PartFile::Open(FinalPath(), m_params.url, &m_part);
   if (opened != QV_OK) {
     Fail(opened);
     return QV_OK;
   }
+  m_heldPart = true;
+  m_heldIdentity = m_part->identity();
   m_status = QV_TASK_STATUS_RUNNING;
   m_downloaded = m_part->BytesWritten();
   m_savedBytes = m_downloaded;
@@ -471,6 +474,7 @@ void UrlJob::Finish() {
   m_downloaded = m_part->BytesWritten();
   m_fileSize = static_cast<int64_t>(m_downloaded);
   m_part.reset();
+  m_heldPart = false;  // it is the finished file now
   m_status = QV_TASK_STATUS_COMPLETE;
   m_errorCode = 0;
   m_speed.Reset();
@@ -497,6 +501,24 @@ void UrlJob::Fail(int error) {
 void UrlJob::Stop() {
   Park();
   if (m_status == QV_TASK_STATUS_RUNNING || m_status == QV_TASK_STATUS_IDLE) m_status = QV_TASK_STATUS_STOPPED;
+}
+
+void UrlJob::RemoveOwnFiles(const std::function<bool(const FileIdentity&)>& heldByOther) {
+  if (m_status == QV_TASK_STATUS_COMPLETE || m_part) return;
+  // A task that tried to open the partial file and never held it lost it to
+  // another task: nothing there is its own.
+  if (m_partOpenTried && !m_heldPart) return;
+  const bool removed = PartFile::RemoveOwned(FinalPath(), [&](const FileIdentity* part, const DownloadState* record) {
+    if (part != nullptr && heldByOther(*part)) return false;
+    if (m_heldPart) return part != nullptr ? *part == m_heldIdentity : record != nullptr && record->url == m_params.url;
+    return record != nullptr && record->url == m_params.url;
+  });
+  if (removed) {
+    m_heldPart = false;
+    m_downloaded = 0;
+  }
+  VELTRO_LOG(kLogSource, "task %llu deleted: partial file %s", static_cast<unsigned long long>(m_handle),
+             removed ? "removed" : "kept");
 }
 
 void UrlJob::SetConnectionCount(unsigned count) {

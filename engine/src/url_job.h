@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,16 @@ class UrlJob {
   bool Running() const { return m_status == QV_TASK_STATUS_RUNNING; }
   size_t ConnectionCount() const { return m_connections.size(); }
   std::string FinalPath() const;
+  // The partial file this task holds, or held last while unfinished, in
+  // this process; nullptr when none.
+  const FileIdentity* HeldPartFile() const { return m_heldPart ? &m_heldIdentity : nullptr; }
+  // The task is being deleted (and is stopped): removes its partial file
+  // and state record when they are its own, dropping the progress.  They
+  // are when this task holds or held that very file, or, for a task that
+  // never tried to open it in this process, when the record names this
+  // task's URL; never while another task holds the file, nor when
+  // `heldByOther` says another task of this engine holds or held it.
+  void RemoveOwnFiles(const std::function<bool(const FileIdentity&)>& heldByOther);
 
   // From its connections (libcurl callbacks): whether to keep the response,
   // and the body bytes (returns what was taken; 0 ends the transfer).
@@ -117,6 +128,11 @@ class UrlJob {
   SpeedMeter m_speed;
 
   std::unique_ptr<PartFile> m_part;
+  // Whether a start of this process tried to open the partial file, and the
+  // one it last held (forgotten once the file is complete).
+  bool m_partOpenTried = false;
+  bool m_heldPart = false;
+  FileIdentity m_heldIdentity;
   std::unique_ptr<SegmentPlanner> m_planner;
   std::vector<std::unique_ptr<Connection>> m_connections;
   Mode m_mode = Mode::kProbe;
