@@ -30,6 +30,7 @@ EngineCore::EngineCore(CURLM* multi, const EngineSettings& settings)
     : m_multi(multi), m_settings(settings) {
   m_urlContext.multi = multi;
   m_urlContext.limiter = &m_limiter;
+  m_urlContext.writeback = &m_writeback;
   // As the curl tool does: the settings' bundle, else $SSL_CERT_FILE, else
   // $CURL_CA_BUNDLE, else libcurl's built-in store.
   m_urlContext.caBundle = settings.caBundle;

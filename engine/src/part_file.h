@@ -26,6 +26,8 @@
 
 namespace veltro_engine {
 
+class WritebackWorker;
+
 // Which file a partial file is (device and inode): a task recognises the
 // file it held by these, whatever its name is now.
 struct FileIdentity {
@@ -43,7 +45,10 @@ class PartFile {
   // Opens or creates the partial file of `finalPath` for `url`.  QV_OK,
   // QV_ERR_FILE_EXISTS (a partial file this engine cannot vouch for),
   // QV_ERR_FILE_IN_USE (another task writes it) or a file error.
-  static int Open(const std::string& finalPath, const std::string& url, std::unique_ptr<PartFile>* out);
+  // `writeback` (which must outlive the object) starts the writeback of
+  // written pages; nullptr to start it on the calling thread.
+  static int Open(const std::string& finalPath, const std::string& url, WritebackWorker* writeback,
+                  std::unique_ptr<PartFile>* out);
   ~PartFile();
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
@@ -80,9 +85,10 @@ class PartFile {
   static bool RemoveOwned(const std::string& finalPath, const OwnerCheck& mine);
 
  private:
-  PartFile(int fd, const std::string& finalPath);
+  PartFile(int fd, const std::string& finalPath, WritebackWorker* writeback);
 
   int m_fd;
+  WritebackWorker* m_writeback;
   FileIdentity m_identity;
   std::string m_finalPath;
   uint64_t m_unflushed = 0;  // bytes written since writeback was last started

@@ -113,7 +113,7 @@ int UrlJob::Start() {
     return QV_OK;
   }
   m_partOpenTried = true;
-  const int opened = PartFile::Open(FinalPath(), m_params.url, &m_part);
+  const int opened = PartFile::Open(FinalPath(), m_params.url, m_context.writeback, &m_part);
   if (opened != QV_OK) {
     Fail(opened);
     return QV_OK;
@@ -247,6 +247,7 @@ bool UrlJob::OnResponse(Connection& connection) {
         m_mode = Mode::kSingle;  // "bytes 0-N/*": no size to split
       } else {
         m_mode = Mode::kSegmented;
+        m_tuner.Start(m_connectionLimit, Clock::now(), m_part->BytesWritten());
         m_planner.reset(new SegmentPlanner(static_cast<uint64_t>(state.total), state.done, kMinimumSegment));
         SegmentPlanner::Segment segment;
         if (!m_planner->Assign(connection.id(), &segment) || segment.begin != connection.cursor()) {
@@ -373,13 +374,14 @@ void UrlJob::Refill() {
   m_refillWanted = false;
   if (m_status != QV_TASK_STATUS_RUNNING || m_retryPending) return;
   if (m_mode != Mode::kSegmented) return;
-  while (m_connections.size() > m_connectionLimit) {
+  const size_t wanted = std::min(m_connectionLimit, m_tuner.target());
+  while (m_connections.size() > wanted) {
     // Fewer connections wanted: the last ones give their ranges back.
     std::unique_ptr<Connection> surplus = std::move(m_connections.back());
     m_connections.pop_back();
     m_planner->Release(surplus->id());
   }
-  while (m_connections.size() < m_connectionLimit) {
+  while (m_connections.size() < wanted) {
     const int id = FreeConnectionId();
     SegmentPlanner::Segment segment;
     if (!m_planner->Assign(id, &segment)) break;
@@ -455,6 +457,19 @@ void UrlJob::Tick(Clock::time_point now) {
   if (!m_part) return;
   m_downloaded = m_part->BytesWritten();
   m_speed.Sample(m_downloaded, now);
+  if (m_mode == Mode::kSegmented && !m_retryPending) {
+    if (m_context.limiter->Limited()) {
+      m_tuner.Hold(now, m_downloaded);
+    } else {
+      const unsigned before = m_tuner.target();
+      if (m_tuner.Update(now, m_downloaded) != before) {
+        VELTRO_LOG(kLogSource, "task %llu: %u connections", static_cast<unsigned long long>(m_handle),
+                   m_tuner.target());
+        Refill();
+        if (!m_part) return;
+      }
+    }
+  }
   if (m_downloaded != m_savedBytes &&
       (now - m_lastSave >= kStateSaveInterval || m_downloaded >= m_savedBytes + kStateSaveBytes)) {
     m_part->SaveState(false);
@@ -523,6 +538,7 @@ void UrlJob::RemoveOwnFiles(const std::function<bool(const FileIdentity&)>& held
 
 void UrlJob::SetConnectionCount(unsigned count) {
   m_connectionLimit = count;
+  if (m_part) m_tuner.Start(count, Clock::now(), m_part->BytesWritten());
   if (m_status == QV_TASK_STATUS_RUNNING) Refill();
 }
 

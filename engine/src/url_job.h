@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "connection.h"
+#include "connection_tuner.h"
 #include "part_file.h"
 #include "qv_veltro_sdk.h"
 #include "segment_planner.h"
@@ -37,12 +38,14 @@
 namespace veltro_engine {
 
 class RateLimiter;
+class WritebackWorker;
 
 // What every URL job shares: the engine's multi handle, its rate limiter and
 // the start settings that concern URL transfers.
 struct UrlJobContext {
   CURLM* multi = nullptr;
   RateLimiter* limiter = nullptr;
+  WritebackWorker* writeback = nullptr;
   std::string caBundle;
   unsigned connections = 8;
 };
@@ -134,6 +137,7 @@ class UrlJob {
   bool m_heldPart = false;
   FileIdentity m_heldIdentity;
   std::unique_ptr<SegmentPlanner> m_planner;
+  ConnectionTuner m_tuner;  // how many of m_connectionLimit to keep open
   std::vector<std::unique_ptr<Connection>> m_connections;
   Mode m_mode = Mode::kProbe;
   std::string m_effectiveUrl;
