@@ -48,11 +48,18 @@ unsigned ConnectionTuner::Update(Clock::time_point now, uint64_t bytes) {
       m_phase = Phase::kTryingFewer;
       break;
     case Phase::kTryingFewer:
-      if (meaningful && rate >= kFewerKeeps * m_goodRate) {
+    case Phase::kTryingMore: {
+      // Fewer connections stay when the rate holds, more when it rises;
+      // the trial goes on in the same direction, or ends at the last good
+      // count.
+      const bool fewer = m_phase == Phase::kTryingFewer;
+      if (meaningful && rate >= (fewer ? kFewerKeeps : kMoreGains) * m_goodRate) {
         m_goodCount = m_target;
-        m_goodRate = std::max(rate, m_goodRate);
-        if (m_target > 1) {
-          m_target = (m_target + 1) / 2;
+        m_goodRate = fewer ? std::max(rate, m_goodRate) : rate;
+        const unsigned next = fewer ? (m_target + 1) / 2 : std::min(m_limit, m_target * 2);
+        if (next != m_target) {
+          m_target = next;
+          m_skipWindow = !fewer;  // new connections start before a verdict
           break;
         }
       } else {
@@ -61,21 +68,7 @@ unsigned ConnectionTuner::Update(Clock::time_point now, uint64_t bytes) {
       m_phase = Phase::kSettled;
       m_settledAt = now;
       break;
-    case Phase::kTryingMore:
-      if (meaningful && rate >= kMoreGains * m_goodRate) {
-        m_goodCount = m_target;
-        m_goodRate = rate;
-        if (m_target < m_limit) {
-          m_target = std::min(m_limit, m_target * 2);
-          m_skipWindow = true;
-          break;
-        }
-      } else {
-        m_target = m_goodCount;
-      }
-      m_phase = Phase::kSettled;
-      m_settledAt = now;
-      break;
+    }
     case Phase::kSettled:
       if (m_target < m_limit && meaningful && now - m_settledAt >= kRetryGrowth) {
         m_goodCount = m_target;
