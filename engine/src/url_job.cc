@@ -122,7 +122,7 @@ int UrlJob::Start() {
   m_heldIdentity = m_part->identity();
   m_status = QV_TASK_STATUS_RUNNING;
   m_downloaded = m_part->BytesWritten();
-  m_savedBytes = m_downloaded;
+  m_unsavedBytes = 0;
   m_lastSave = Clock::now();
   if (m_part->Complete()) {
     Finish();
@@ -311,6 +311,10 @@ size_t UrlJob::OnBody(Connection& connection, const char* data, size_t length) {
   }
   connection.m_cursor = cursor + take;
   connection.m_bytes += take;
+  // Counted here, not at the next turn of the engine loop: one turn can
+  // bring hundreds of MiB over several connections.
+  m_unsavedBytes += take;
+  if (m_unsavedBytes >= kStateSaveBytes) SaveProgress(Clock::now());
   if (m_planner) m_planner->Advance(connection.id(), connection.m_cursor);
   if (take < length) {
     connection.m_endedOnPurpose = true;
@@ -470,12 +474,13 @@ void UrlJob::Tick(Clock::time_point now) {
       }
     }
   }
-  if (m_downloaded != m_savedBytes &&
-      (now - m_lastSave >= kStateSaveInterval || m_downloaded >= m_savedBytes + kStateSaveBytes)) {
-    m_part->SaveState(false);
-    m_savedBytes = m_downloaded;
-    m_lastSave = now;
-  }
+  if (m_unsavedBytes > 0 && now - m_lastSave >= kStateSaveInterval) SaveProgress(now);
+}
+
+void UrlJob::SaveProgress(Clock::time_point now) {
+  m_part->SaveState(false);
+  m_unsavedBytes = 0;
+  m_lastSave = now;
 }
 
 void UrlJob::Finish() {

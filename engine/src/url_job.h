@@ -112,6 +112,8 @@ class UrlJob {
   void Restart();
   void FollowRedirect(std::unique_ptr<Connection> connection);
   void RetryLater(int error, bool progressed);
+  // Saves the state record (after a second or 32 MiB of new bytes).
+  void SaveProgress(Clock::time_point now);
   void Finish();
   void Fail(int error);
   void AdoptServerFileName(const ResponseHead& head);
@@ -154,7 +156,7 @@ class UrlJob {
   bool m_retryPending = false;
   Clock::time_point m_retryAt;
   Clock::time_point m_lastSave;
-  uint64_t m_savedBytes = 0;
+  uint64_t m_unsavedBytes = 0;  // written since the state record was saved
 };
 
 }  // namespace veltro_engine
