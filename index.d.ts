@@ -439,7 +439,9 @@ export interface VeltroKernel {
   startTask(taskId: number): 0;
   /** Stops a task; its partial file stays for a later start.  Queued. */
   stopTask(taskId: number): 0;
-  /** Stops the task and forgets its id (files stay).  Queued. */
+  /** Stops the task and forgets its id.  An unfinished URL task's partial
+   *  file goes with it (its progress is lost; use stopTask to keep it); a
+   *  finished file stays.  Queued. */
   deleteTask(taskId: number): 0;
   /** Checks its arguments only; nothing is renamed.  Returns 0. */
   renameP2spTaskFile(taskId: number, name: string): 0;

@@ -171,7 +171,9 @@ class Runner {
 
   fail(entry, reason, error) {
     const task = entry.task;
-    if (entry.kernelId) this.kernel.deleteTask(entry.kernelId);
+    // stopTask, not deleteTask: deleting drops the partial file, and a
+    // failed task (a full disk, a lost server) resumes when started again.
+    if (entry.kernelId) this.kernel.stopTask(entry.kernelId);
     this.active.delete(task.id);
     this.store.setStatus(task.id, Stored.Failed);
     this.store.setError(task.id, error || 0);
@@ -191,10 +193,11 @@ class Runner {
     return true;
   }
 
-  // Stops and releases the engine task; resolves once the engine has written
-  // its last byte (the query behind it in the queue has answered).
+  // Stops the engine task, keeping its partial file for the next start
+  // (deleteTask would drop it); resolves once the engine has written its
+  // last byte (the query behind it in the queue has answered).
   async release(entry) {
-    this.kernel.deleteTask(entry.kernelId);
+    this.kernel.stopTask(entry.kernelId);
     await call(this.kernel, 'queryTaskInfo', entry.kernelId);
     if (entry.phase === 'download') this.store.setProgress(entry.task.id, entry.size, entry.downloaded);
   }

@@ -45,8 +45,10 @@ extern "C" {
 #define QV_ERR_FILE_EXISTS 9105          /* a file of the final name exists that the
                                             engine did not write; it is kept, and so
                                             is the partial file [0] */
-#define QV_ERR_FILE_IN_USE 9106          /* another task of this engine writes the
-                                            same file [0] */
+#define QV_ERR_FILE_IN_USE 9106          /* another task (of this engine or another
+                                            process) writes the same partial file;
+                                            releasing the refused task leaves it
+                                            alone [0] */
 #define QV_ERR_RESOURCE_NOT_FOUND 9110   /* the server has no such resource [205] */
 #define QV_ERR_PATH_NOT_FOUND 9112       /* the save directory is missing [2] */
 #define QV_ERR_FILE_TOO_LARGE 9124       /* the file system cannot hold the file [211] */
@@ -267,6 +269,12 @@ typedef struct TAG_QV_ACCELERATE_TOKEN {
  *                          (QV_ERR_INVALID_PARAM otherwise); a running task
  *                          adopts it at once.  Default 8.
  *  QVReleaseTask           frees a stopped task; the handle is invalid after.
+ *                          An unfinished URL task's partial file and state
+ *                          record go with it when they are its own (it held
+ *                          them, or never started in this process and the
+ *                          record names its URL); a task refused with
+ *                          QV_ERR_FILE_IN_USE removes nothing.  QVStopTask
+ *                          and QVUnInit keep both for a later resume.
  *  QVClearTaskFile         removes the files a task left at `path`
  *                          (NUL-terminated): the file, its partial file and
  *                          the partial file's state record.

@@ -1,7 +1,5 @@
 #include "engine_core.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +30,7 @@ EngineCore::EngineCore(CURLM* multi, const EngineSettings& settings)
     : m_multi(multi), m_settings(settings) {
   m_urlContext.multi = multi;
   m_urlContext.limiter = &m_limiter;
+  m_urlContext.writeback = &m_writeback;
   // As the curl tool does: the settings' bundle, else $SSL_CERT_FILE, else
   // $CURL_CA_BUNDLE, else libcurl's built-in store.
   m_urlContext.caBundle = settings.caBundle;
@@ -167,9 +166,18 @@ int EngineCore::Release(uint64_t handle) {
   Task* task = Find(handle);
   if (task == nullptr) return QV_ERR_INVALID_HANDLE;
   if (task->url) {
-    // A deleted task's state record goes with it.
+    // A deleted task's partial file and record go with it when they are its
+    // own; another task's, or one a stop of another task keeps, stay.
     task->url->Stop();
-    ::unlink(StatePathFor(task->url->FinalPath()).c_str());
+    task->url->RemoveOwnFiles([&](const FileIdentity& part) {
+      for (const auto& entry : m_tasks) {
+        const UrlJob* other = entry.second->url.get();
+        if (entry.first == handle || other == nullptr) continue;
+        const FileIdentity* held = other->HeldPartFile();
+        if (held != nullptr && *held == part) return true;
+      }
+      return false;
+    });
   }
   if (task->torrent) Torrents().Remove(*task->torrent);
   m_tasks.erase(handle);

@@ -17,6 +17,7 @@
 #include "rate_limiter.h"
 #include "task.h"
 #include "url_job.h"
+#include "writeback_worker.h"
 
 namespace veltro_engine {
 
@@ -67,6 +68,7 @@ class EngineCore {
   CURLM* m_multi;
   EngineSettings m_settings;
   RateLimiter m_limiter;
+  WritebackWorker m_writeback;  // outlives the tasks, whose part files use it
   UrlJobContext m_urlContext;
   int64_t m_downloadLimit = -1;
   int64_t m_uploadLimit = -1;

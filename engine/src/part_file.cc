@@ -10,6 +10,7 @@
 #include "file_io.h"
 #include "qv_veltro_sdk.h"
 #include "transfer_errors.h"
+#include "writeback_worker.h"
 
 namespace veltro_engine {
 
@@ -23,11 +24,19 @@ constexpr uint64_t kWritebackStep = 32u << 20;
 std::string PartPathFor(const std::string& finalPath) { return finalPath + PartFile::kPartSuffix; }
 std::string StatePathFor(const std::string& finalPath) { return finalPath + PartFile::kStateSuffix; }
 
-PartFile::PartFile(int fd, const std::string& finalPath) : m_fd(fd), m_finalPath(finalPath) {}
+PartFile::PartFile(int fd, const std::string& finalPath, WritebackWorker* writeback)
+    : m_fd(fd), m_writeback(writeback), m_finalPath(finalPath) {
+  struct stat info;
+  if (::fstat(fd, &info) == 0) m_identity = FileIdentity{info.st_dev, info.st_ino};
+}
 
-PartFile::~PartFile() { ::close(m_fd); }
+PartFile::~PartFile() {
+  if (m_writeback != nullptr) m_writeback->Drain(m_fd);
+  ::close(m_fd);
+}
 
-int PartFile::Open(const std::string& finalPath, const std::string& url, std::unique_ptr<PartFile>* out) {
+int PartFile::Open(const std::string& finalPath, const std::string& url, WritebackWorker* writeback,
+                   std::unique_ptr<PartFile>* out) {
   const std::string partPath = PartPathFor(finalPath);
   const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open(partPath.c_str(), flags | O_CREAT | O_EXCL, 0644);
@@ -35,7 +44,7 @@ int PartFile::Open(const std::string& finalPath, const std::string& url, std::un
     // Ours from the first byte: the lock cannot be taken by anyone else yet,
     // and the record names the URL before anything is written.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    std::unique_ptr<PartFile> part(new PartFile(fd, finalPath));
+    std::unique_ptr<PartFile> part(new PartFile(fd, finalPath, writeback));
     part->m_state.url = url;
     const int saved = part->SaveState(false);
     if (saved != QV_OK) {
@@ -77,7 +86,7 @@ int PartFile::Open(const std::string& finalPath, const std::string& url, std::un
     if (range.first < size) kept.Add(range.first, range.second < size ? range.second : size);
   }
   state.done = kept;
-  std::unique_ptr<PartFile> part(new PartFile(fd, finalPath));
+  std::unique_ptr<PartFile> part(new PartFile(fd, finalPath, writeback));
   part->m_state = std::move(state);
   *out = std::move(part);
   return QV_OK;
@@ -99,7 +108,11 @@ int PartFile::Write(uint64_t offset, const char* data, size_t length) {
   m_unflushed += written;
   if (m_unflushed >= kWritebackStep) {
     m_unflushed = 0;
-    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (m_writeback != nullptr) {
+      m_writeback->Request(m_fd);
+    } else {
+      ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
   }
   return QV_OK;
 }
@@ -139,6 +152,37 @@ int PartFile::Rename(const std::string& finalPath) {
   m_finalPath = finalPath;
   ::unlink(oldState.c_str());
   return SaveState(false);
+}
+
+bool PartFile::RemoveOwned(const std::string& finalPath, const OwnerCheck& mine) {
+  const std::string partPath = PartPathFor(finalPath);
+  const std::string statePath = StatePathFor(finalPath);
+  std::string text;
+  DownloadState record;
+  const bool hasRecord = ReadRegularFile(statePath, kStateLimit, &text) && ParseDownloadState(text, &record);
+  const int fd = ::open(partPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // No partial file (or a link at its name, which stays): a record left
+    // alone goes when it is the caller's.
+    if (errno != ENOENT || !hasRecord || !mine(nullptr, &record)) return false;
+    return ::unlink(statePath.c_str()) == 0;
+  }
+  bool removed = false;
+  struct stat info;
+  // The lock, held until the names are gone, keeps any other task of any
+  // process from taking the file over meanwhile.
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    const FileIdentity identity{info.st_dev, info.st_ino};
+    if (mine(&identity, hasRecord ? &record : nullptr)) {
+      // The partial file first: a record without its file is replaced by
+      // the next download, a file without its record would block its name.
+      removed = ::unlink(partPath.c_str()) == 0;
+      if (removed) ::unlink(statePath.c_str());
+    }
+  }
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace veltro_engine

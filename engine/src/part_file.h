@@ -10,16 +10,31 @@
 // QV_ERR_FILE_IN_USE.  The finished file gets its final name with
 // renameat2(RENAME_NOREPLACE): a file of that name is never replaced.
 //
+// A deleted task removes its partial file and record only when they are
+// its own (RemoveOwned): nobody holds the lock, and the caller recognises
+// the file by its identity or its record.
+//
 // Owned by a URL job; engine thread only.  The lock goes with the object.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "download_state.h"
 
 namespace veltro_engine {
+
+class WritebackWorker;
+
+// Which file a partial file is (device and inode): a task recognises the
+// file it held by these, whatever its name is now.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+};
 
 class PartFile {
  public:
@@ -30,7 +45,10 @@ class PartFile {
   // Opens or creates the partial file of `finalPath` for `url`.  QV_OK,
   // QV_ERR_FILE_EXISTS (a partial file this engine cannot vouch for),
   // QV_ERR_FILE_IN_USE (another task writes it) or a file error.
-  static int Open(const std::string& finalPath, const std::string& url, std::unique_ptr<PartFile>* out);
+  // `writeback` (which must outlive the object) starts the writeback of
+  // written pages; nullptr to start it on the calling thread.
+  static int Open(const std::string& finalPath, const std::string& url, WritebackWorker* writeback,
+                  std::unique_ptr<PartFile>* out);
   ~PartFile();
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
@@ -54,11 +72,24 @@ class PartFile {
   // Moves the partial file and its record to the names of `finalPath`
   // (never over existing files).
   int Rename(const std::string& finalPath);
+  const FileIdentity& identity() const { return m_identity; }
+
+  // Removes the partial file of `finalPath` and then its state record when
+  // `mine` says they belong to the caller.  `mine` is asked with the
+  // partial file's identity (nullptr when there is no partial file) and the
+  // record (nullptr when there is none or it is not well formed).  It is not
+  // asked, and nothing is removed, while another task holds the partial
+  // file's lock or when its name holds anything but a plain file with one
+  // link.  True when something was removed.
+  using OwnerCheck = std::function<bool(const FileIdentity* part, const DownloadState* record)>;
+  static bool RemoveOwned(const std::string& finalPath, const OwnerCheck& mine);
 
  private:
-  PartFile(int fd, const std::string& finalPath);
+  PartFile(int fd, const std::string& finalPath, WritebackWorker* writeback);
 
   int m_fd;
+  WritebackWorker* m_writeback;
+  FileIdentity m_identity;
   std::string m_finalPath;
   uint64_t m_unflushed = 0;  // bytes written since writeback was last started
   DownloadState m_state;

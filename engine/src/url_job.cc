@@ -112,14 +112,17 @@ int UrlJob::Start() {
     Fail(QV_ERR_FILE_EXISTS);
     return QV_OK;
   }
-  const int opened = PartFile::Open(FinalPath(), m_params.url, &m_part);
+  m_partOpenTried = true;
+  const int opened = PartFile::Open(FinalPath(), m_params.url, m_context.writeback, &m_part);
   if (opened != QV_OK) {
     Fail(opened);
     return QV_OK;
   }
+  m_heldPart = true;
+  m_heldIdentity = m_part->identity();
   m_status = QV_TASK_STATUS_RUNNING;
   m_downloaded = m_part->BytesWritten();
-  m_savedBytes = m_downloaded;
+  m_unsavedBytes = 0;
   m_lastSave = Clock::now();
   if (m_part->Complete()) {
     Finish();
@@ -244,6 +247,7 @@ bool UrlJob::OnResponse(Connection& connection) {
         m_mode = Mode::kSingle;  // "bytes 0-N/*": no size to split
       } else {
         m_mode = Mode::kSegmented;
+        m_tuner.Start(m_connectionLimit, Clock::now(), m_part->BytesWritten());
         m_planner.reset(new SegmentPlanner(static_cast<uint64_t>(state.total), state.done, kMinimumSegment));
         SegmentPlanner::Segment segment;
         if (!m_planner->Assign(connection.id(), &segment) || segment.begin != connection.cursor()) {
@@ -307,6 +311,10 @@ size_t UrlJob::OnBody(Connection& connection, const char* data, size_t length) {
   }
   connection.m_cursor = cursor + take;
   connection.m_bytes += take;
+  // Counted here, not at the next turn of the engine loop: one turn can
+  // bring hundreds of MiB over several connections.
+  m_unsavedBytes += take;
+  if (m_unsavedBytes >= kStateSaveBytes) SaveProgress(Clock::now());
   if (m_planner) m_planner->Advance(connection.id(), connection.m_cursor);
   if (take < length) {
     connection.m_endedOnPurpose = true;
@@ -370,13 +378,14 @@ void UrlJob::Refill() {
   m_refillWanted = false;
   if (m_status != QV_TASK_STATUS_RUNNING || m_retryPending) return;
   if (m_mode != Mode::kSegmented) return;
-  while (m_connections.size() > m_connectionLimit) {
+  const size_t wanted = std::min(m_connectionLimit, m_tuner.target());
+  while (m_connections.size() > wanted) {
     // Fewer connections wanted: the last ones give their ranges back.
     std::unique_ptr<Connection> surplus = std::move(m_connections.back());
     m_connections.pop_back();
     m_planner->Release(surplus->id());
   }
-  while (m_connections.size() < m_connectionLimit) {
+  while (m_connections.size() < wanted) {
     const int id = FreeConnectionId();
     SegmentPlanner::Segment segment;
     if (!m_planner->Assign(id, &segment)) break;
@@ -452,12 +461,26 @@ void UrlJob::Tick(Clock::time_point now) {
   if (!m_part) return;
   m_downloaded = m_part->BytesWritten();
   m_speed.Sample(m_downloaded, now);
-  if (m_downloaded != m_savedBytes &&
-      (now - m_lastSave >= kStateSaveInterval || m_downloaded >= m_savedBytes + kStateSaveBytes)) {
-    m_part->SaveState(false);
-    m_savedBytes = m_downloaded;
-    m_lastSave = now;
+  if (m_mode == Mode::kSegmented && !m_retryPending) {
+    if (m_context.limiter->Limited()) {
+      m_tuner.Hold(now, m_downloaded);
+    } else {
+      const unsigned before = m_tuner.target();
+      if (m_tuner.Update(now, m_downloaded) != before) {
+        VELTRO_LOG(kLogSource, "task %llu: %u connections", static_cast<unsigned long long>(m_handle),
+                   m_tuner.target());
+        Refill();
+        if (!m_part) return;
+      }
+    }
   }
+  if (m_unsavedBytes > 0 && now - m_lastSave >= kStateSaveInterval) SaveProgress(now);
+}
+
+void UrlJob::SaveProgress(Clock::time_point now) {
+  m_part->SaveState(false);
+  m_unsavedBytes = 0;
+  m_lastSave = now;
 }
 
 void UrlJob::Finish() {
@@ -471,6 +494,7 @@ void UrlJob::Finish() {
   m_downloaded = m_part->BytesWritten();
   m_fileSize = static_cast<int64_t>(m_downloaded);
   m_part.reset();
+  m_heldPart = false;  // it is the finished file now
   m_status = QV_TASK_STATUS_COMPLETE;
   m_errorCode = 0;
   m_speed.Reset();
@@ -499,8 +523,27 @@ void UrlJob::Stop() {
   if (m_status == QV_TASK_STATUS_RUNNING || m_status == QV_TASK_STATUS_IDLE) m_status = QV_TASK_STATUS_STOPPED;
 }
 
+void UrlJob::RemoveOwnFiles(const std::function<bool(const FileIdentity&)>& heldByOther) {
+  if (m_status == QV_TASK_STATUS_COMPLETE || m_part) return;
+  // A task that tried to open the partial file and never held it lost it to
+  // another task: nothing there is its own.
+  if (m_partOpenTried && !m_heldPart) return;
+  const bool removed = PartFile::RemoveOwned(FinalPath(), [&](const FileIdentity* part, const DownloadState* record) {
+    if (part != nullptr && heldByOther(*part)) return false;
+    if (m_heldPart) return part != nullptr ? *part == m_heldIdentity : record != nullptr && record->url == m_params.url;
+    return record != nullptr && record->url == m_params.url;
+  });
+  if (removed) {
+    m_heldPart = false;
+    m_downloaded = 0;
+  }
+  VELTRO_LOG(kLogSource, "task %llu deleted: partial file %s", static_cast<unsigned long long>(m_handle),
+             removed ? "removed" : "kept");
+}
+
 void UrlJob::SetConnectionCount(unsigned count) {
   m_connectionLimit = count;
+  if (m_part) m_tuner.Start(count, Clock::now(), m_part->BytesWritten());
   if (m_status == QV_TASK_STATUS_RUNNING) Refill();
 }
 

@@ -23,11 +23,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "connection.h"
+#include "connection_tuner.h"
 #include "part_file.h"
 #include "qv_veltro_sdk.h"
 #include "segment_planner.h"
@@ -36,12 +38,14 @@
 namespace veltro_engine {
 
 class RateLimiter;
+class WritebackWorker;
 
 // What every URL job shares: the engine's multi handle, its rate limiter and
 // the start settings that concern URL transfers.
 struct UrlJobContext {
   CURLM* multi = nullptr;
   RateLimiter* limiter = nullptr;
+  WritebackWorker* writeback = nullptr;
   std::string caBundle;
   unsigned connections = 8;
 };
@@ -76,6 +80,16 @@ class UrlJob {
   bool Running() const { return m_status == QV_TASK_STATUS_RUNNING; }
   size_t ConnectionCount() const { return m_connections.size(); }
   std::string FinalPath() const;
+  // The partial file this task holds, or held last while unfinished, in
+  // this process; nullptr when none.
+  const FileIdentity* HeldPartFile() const { return m_heldPart ? &m_heldIdentity : nullptr; }
+  // The task is being deleted (and is stopped): removes its partial file
+  // and state record when they are its own, dropping the progress.  They
+  // are when this task holds or held that very file, or, for a task that
+  // never tried to open it in this process, when the record names this
+  // task's URL; never while another task holds the file, nor when
+  // `heldByOther` says another task of this engine holds or held it.
+  void RemoveOwnFiles(const std::function<bool(const FileIdentity&)>& heldByOther);
 
   // From its connections (libcurl callbacks): whether to keep the response,
   // and the body bytes (returns what was taken; 0 ends the transfer).
@@ -98,6 +112,8 @@ class UrlJob {
   void Restart();
   void FollowRedirect(std::unique_ptr<Connection> connection);
   void RetryLater(int error, bool progressed);
+  // Saves the state record (after a second or 32 MiB of new bytes).
+  void SaveProgress(Clock::time_point now);
   void Finish();
   void Fail(int error);
   void AdoptServerFileName(const ResponseHead& head);
@@ -117,7 +133,13 @@ class UrlJob {
   SpeedMeter m_speed;
 
   std::unique_ptr<PartFile> m_part;
+  // Whether a start of this process tried to open the partial file, and the
+  // one it last held (forgotten once the file is complete).
+  bool m_partOpenTried = false;
+  bool m_heldPart = false;
+  FileIdentity m_heldIdentity;
   std::unique_ptr<SegmentPlanner> m_planner;
+  ConnectionTuner m_tuner;  // how many of m_connectionLimit to keep open
   std::vector<std::unique_ptr<Connection>> m_connections;
   Mode m_mode = Mode::kProbe;
   std::string m_effectiveUrl;
@@ -134,7 +156,7 @@ class UrlJob {
   bool m_retryPending = false;
   Clock::time_point m_retryAt;
   Clock::time_point m_lastSave;
-  uint64_t m_savedBytes = 0;
+  uint64_t m_unsavedBytes = 0;  // written since the state record was saved
 };
 
 }  // namespace veltro_engine

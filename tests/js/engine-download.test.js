@@ -90,18 +90,9 @@ test('a URL task downloads a local file from script and reports it complete', as
   }
 });
 
-// The child for the file-safety and speed-limit cases: a server that
-// honours one Range header, a file of the final name put there first, and
-// a limited download sampled after one and three seconds.
-function limitChildSource(dir) {
-  return `
-const http = require('http');
-const fs = require('fs');
-const path = require('path');
-const k = require(${JSON.stringify(kernelPath)});
-const body = Buffer.alloc(64 * 1024 * 1024);
-for (let i = 0; i < body.length; i += 4096) body[i] = i & 0xff;
-function report(value) { process.stdout.write('\\nRESULT ' + JSON.stringify(value) + '\\n'); }
+// Child source: `server`, which serves `body` (defined before it) and
+// honours one Range header.
+const RANGED_SERVER = `
 const server = http.createServer((req, res) => {
   const m = /^bytes=(\\d+)-(\\d*)$/.exec(req.headers.range || '');
   let first = 0, last = body.length - 1;
@@ -115,7 +106,21 @@ const server = http.createServer((req, res) => {
   res.setHeader('Content-Length', last - first + 1);
   res.end(body.subarray(first, last + 1));
 });
-function poll(id) {
+`;
+
+// The child for the file-safety and speed-limit cases: a server that
+// honours one Range header, a file of the final name put there first, and
+// a limited download sampled after one and three seconds.
+function limitChildSource(dir) {
+  return `
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const k = require(${JSON.stringify(kernelPath)});
+const body = Buffer.alloc(64 * 1024 * 1024);
+for (let i = 0; i < body.length; i += 4096) body[i] = i & 0xff;
+function report(value) { process.stdout.write('\\nRESULT ' + JSON.stringify(value) + '\\n'); }
+${RANGED_SERVER}function poll(id) {
   return new Promise((resolve) => k.queryTaskInfo(id, resolve));
 }
 function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
@@ -161,6 +166,76 @@ test('a file of the final name is kept and the speed limit holds from script', a
     const got = result.three - result.one;
     assert.ok(Math.abs(got - 4 * 1024 * 1024) < 0.15 * 4 * 1024 * 1024,
       'bytes between the first and third second: ' + got);
+  } finally {
+    removeTree(dir);
+  }
+});
+
+// The child for deleting an unfinished task: stopTask keeps the partial
+// file and its record; deleteTask drops them, and a new task for the same
+// URL and name downloads the whole file again.
+function deleteChildSource(dir) {
+  return `
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const k = require(${JSON.stringify(kernelPath)});
+const body = Buffer.alloc(8 * 1024 * 1024);
+for (let i = 0; i < body.length; i++) body[i] = (i * 13 + (i >> 11)) & 0xff;
+function report(value) { process.stdout.write('\\nRESULT ' + JSON.stringify(value) + '\\n'); }
+${RANGED_SERVER}function poll(id) { return new Promise((resolve) => k.queryTaskInfo(id, resolve)); }
+function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
+async function waitUntil(id, done) {
+  let info = await poll(id);
+  for (let i = 0; i < 1500 && !done(info); i++) {
+    await sleep(20);
+    info = await poll(id);
+  }
+  return info;
+}
+server.listen(0, '127.0.0.1', () => {
+  const url = 'http://127.0.0.1:' + server.address().port + '/file.bin';
+  const dir = ${JSON.stringify(dir)};
+  const names = () => fs.readdirSync(dir).filter((n) => n.startsWith('file.bin')).sort();
+  k.initDownloadSdk('app', 'key', '1.0', 'peer', path.join(dir, 'work'), 'v', async (r) => {
+    k.setSpeedLimit(1024, -1);
+    const first = k.createP2spTask(url, '', '', dir, 'file.bin');
+    k.startTask(first);
+    const running = await waitUntil(first, (i) => i.downloadSize > 0 || i.taskStatus === 7);
+    k.stopTask(first);
+    const stopped = await poll(first);
+    const afterStop = names();
+    k.deleteTask(first);
+    const second = k.createP2spTask(url, '', '', dir, 'file.bin');
+    const fresh = await poll(second);   // the queue ran the delete before this query
+    const afterDelete = names();
+    k.setSpeedLimit(-1, -1);
+    k.startTask(second);
+    const done = await waitUntil(second, (i) => i.taskStatus === 7 || i.taskStatus === 8);
+    report({ init: r, running: running.downloadSize, stopped: stopped.taskStatus, afterStop: afterStop,
+      fresh: fresh.downloadSize, afterDelete: afterDelete, done: done,
+      same: done.taskStatus === 8 && fs.readFileSync(path.join(dir, 'file.bin')).equals(body) });
+    process.exit(0);
+  });
+});
+`;
+}
+
+test('stopTask keeps partial progress; deleteTask drops it and the same URL downloads again', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veltro-engine-js-'));
+  try {
+    const run = runScript(deleteChildSource(dir), { timeout: 60000 });
+    const match = /\nRESULT (.*)\n/.exec(run.stdout);
+    assert.ok(match, 'no result; status ' + run.status + ' ' + run.stderr);
+    const result = JSON.parse(match[1]);
+    assert.strictEqual(result.init, 0);
+    assert.ok(result.running > 0 && result.running < 8 * 1024 * 1024, 'stopped mid-download: ' + result.running);
+    assert.strictEqual(result.stopped, 5, 'stopped');
+    assert.deepStrictEqual(result.afterStop, ['file.bin.vdpart', 'file.bin.vdpart.state']);
+    assert.deepStrictEqual(result.afterDelete, []);
+    assert.strictEqual(result.fresh, 0, 'the new task starts from nothing');
+    assert.strictEqual(result.done.taskStatus, 8, 'complete, error ' + result.done.taskError);
+    assert.strictEqual(result.same, true, 'downloaded bytes equal the served ones');
   } finally {
     removeTree(dir);
   }

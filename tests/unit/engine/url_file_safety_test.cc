@@ -97,18 +97,10 @@ TEST_F(UrlFileSafetyTest, OneTaskAtATimeWritesAPartialFile) {
   EXPECT_TRUE(ReadFile(m_dir / "shared.bin") == Pattern(0, size));
 }
 
-TEST_F(UrlFileSafetyTest, ClearingAndDeletingRemoveTheStateRecord) {
-  const uint64_t task = Create(s_server->Url("/slow/gone.bin?size=4194304"), "gone.bin");
-  ASSERT_EQ(QVStartTask(task), QV_OK);
-  WaitFor(task, [](const TAG_QV_TASK_INFO_EX& i) { return i.downloadedBytes > 0; });
-  ASSERT_EQ(QVStopTask(task), QV_OK);
-  EXPECT_TRUE(FileExists(m_dir / "gone.bin.vdpart.state"));
-  ASSERT_EQ(QVReleaseTask(task), QV_OK);
-  EXPECT_FALSE(FileExists(m_dir / "gone.bin.vdpart.state")) << "a deleted task leaves no record";
-  EXPECT_TRUE(FileExists(m_dir / "gone.bin.vdpart"));
-
-  WriteFile(m_dir / "gone.bin.vdpart.state", "x");
+TEST_F(UrlFileSafetyTest, ClearingRemovesTheFileThePartialFileAndItsRecord) {
+  for (const char* suffix : {"", ".vdpart", ".vdpart.state"}) WriteFile(m_dir / (std::string("gone.bin") + suffix), "x");
   ASSERT_EQ(QVClearTaskFile((m_dir / "gone.bin").c_str()), QV_OK);
+  EXPECT_FALSE(FileExists(m_dir / "gone.bin"));
   EXPECT_FALSE(FileExists(m_dir / "gone.bin.vdpart"));
   EXPECT_FALSE(FileExists(m_dir / "gone.bin.vdpart.state"));
 }

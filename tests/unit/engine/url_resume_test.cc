@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "download_state.h"
 #include "url_test_fixture.h"
 
 using namespace engine_test;
@@ -19,11 +18,6 @@ using namespace engine_test;
 namespace {
 
 using UrlResumeTest = UrlTaskTest;
-
-uint64_t BytesInStateRecord(const std::string& path) {
-  veltro_engine::DownloadState state;
-  return veltro_engine::ParseDownloadState(ReadFile(path), &state) ? state.done.Covered() : 0;
-}
 
 TEST_F(UrlResumeTest, StopKeepsThePartialFileWithItsRecordAndStartFinishesIt) {
   const size_t size = 4 << 20;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "download_state.h"
 #include "engine_test_support.h"
 
 namespace engine_test {
@@ -26,6 +27,12 @@ inline std::string HttpGet(const std::string& url) {
   if (curl_easy_perform(easy) != CURLE_OK) body.clear();
   curl_easy_cleanup(easy);
   return body;
+}
+
+// The bytes a state record vouches for (0 when there is none).
+inline uint64_t BytesInStateRecord(const std::string& path) {
+  veltro_engine::DownloadState state;
+  return veltro_engine::ParseDownloadState(ReadFile(path), &state) ? state.done.Covered() : 0;
 }
 
 class UrlTaskTest : public ::testing::Test {
