@@ -226,7 +226,7 @@ class TaskService {
         out.push({ id: task.id, name: task.name, state: 'complete' });
         continue;
       }
-      if (!(this.runner && await this.runner.stopTask(task.id, Stored.Stopped))) {
+      if (!(this.runner && await this.runner.stopTask(task.id))) {
         this.store.setStatus(task.id, Stored.Stopped);
       }
       out.push({ id: task.id, name: task.name, state: 'stopped' });
@@ -239,7 +239,7 @@ class TaskService {
     const tasks = await this.checkIds(ids);
     const out = [];
     for (const task of tasks) {
-      if (this.runner) await this.runner.stopTask(task.id, Stored.Stopped);
+      if (this.runner) await this.runner.removeTask(task.id);
       const files = task.kind === 'torrent' || task.kind === 'magnet' ? await this.store.btFiles(task.id) : [];
       const detail = task.kind === 'torrent' || task.kind === 'magnet' ? await this.store.btDetail(task.id) : null;
       this.store.remove(task);
