@@ -18,7 +18,6 @@
 // started again or removed.  Their kernel task ids are valid only in this
 // process (the engine keeps parked tasks until the process ends).
 const fs = require('fs');
-const path = require('path');
 const { call } = require('./native');
 const { Stored } = require('./store');
 const engine = require('./engine');
@@ -110,7 +109,7 @@ class Runner {
       if (task.kind === 'torrent' && !torrent) return this.fail(entry, 'its saved torrent file is missing');
       if (!torrent) {
         entry.phase = 'metadata';
-        magnetTarget = path.join(this.folder.torrents, detail.infoId + '.torrent');
+        magnetTarget = this.folder.torrentFile(detail.infoId);
       }
     }
     entry.kernelId = engine.createEngineTask(this.kernel, task, torrent, magnetTarget);
