@@ -34,6 +34,11 @@ class DataFolder {
     this.settingsFile = path.join(this.dir, 'settings.json');
   }
 
+  // Where the torrent of a torrent or magnet task is kept.
+  torrentFile(infoId) {
+    return path.join(this.torrents, infoId + '.torrent');
+  }
+
   create() {
     makeDirectory(this.dir, 0o700);
     makeDirectory(this.torrents, 0o700);

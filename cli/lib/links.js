@@ -10,9 +10,22 @@ const path = require('path');
 const url = require('url');
 const { CliError, utf8Length } = require('./util');
 
-// The kernel keeps at most 255 bytes of a URL, a save folder, a file name or
-// a torrent path; longer text would be cut, so it is refused here.
-const MAX_FIELD_BYTES = 255;
+// What the kernel and the engine take whole, in UTF-8 bytes.  The kernel
+// refuses longer texts ("<what> longer than <N> bytes is refused", no task);
+// veltro-dl refuses them first, with the same words, before anything is
+// stored.
+const MAX_URL_BYTES = 4095; // URLs and ed2k links
+const MAX_PATH_BYTES = 255; // save folders and torrent files
+// The kernel takes file names up to 255 bytes, but the engine shortens a name
+// over 235 bytes (so that "<name>.vdpart.state" fits in 255), and veltro-dl
+// must know the name the file gets.
+const MAX_NAME_BYTES = 235;
+// The kernel decodes private links of up to this many bytes.
+const MAX_PRIVATE_LINK_BYTES = 2082;
+
+function refusal(what, limit) {
+  return what + ' longer than ' + limit + ' bytes is refused';
+}
 
 const URL_SCHEMES = ['http:', 'https:', 'ftp:', 'ftps:'];
 
@@ -31,7 +44,7 @@ function parseUrl(link) {
   if (URL_SCHEMES.indexOf(parsed.protocol) < 0) throw unsupported(link, 'scheme ' + parsed.protocol);
   if (!parsed.hostname) throw unsupported(link, 'no host');
   if (/[\s\x00-\x1f\x7f]/.test(link)) throw unsupported(link, 'white space or control characters');
-  if (utf8Length(link) > MAX_FIELD_BYTES) throw unsupported(link, 'longer than ' + MAX_FIELD_BYTES + ' bytes');
+  if (utf8Length(link) > MAX_URL_BYTES) throw unsupported(link, refusal('url', MAX_URL_BYTES));
   return { kind: 'url', link: link, url: link };
 }
 
@@ -81,7 +94,7 @@ function parseMagnet(link) {
 function parseEd2k(link) {
   const m = /^ed2k:\/\/\|file\|([^|]+)\|(\d+)\|([0-9a-fA-F]{32})\|/i.exec(link);
   if (!m) throw unsupported(link, 'not an ed2k file link');
-  if (utf8Length(link) > MAX_FIELD_BYTES) throw unsupported(link, 'longer than ' + MAX_FIELD_BYTES + ' bytes');
+  if (utf8Length(link) > MAX_URL_BYTES) throw unsupported(link, refusal('ed2k link', MAX_URL_BYTES));
   let name;
   try {
     name = decodeURIComponent(m[1]);
@@ -103,21 +116,44 @@ function parseTorrentFile(link) {
   return { kind: 'torrent', link: file, path: file };
 }
 
-// A name from a link or a torrent made safe as a single file name: no folder
-// separators, no control characters, not "." or "..", at most 255 bytes.
-function safeName(name) {
-  let clean = String(name || '').replace(/[\/\x00-\x1f\x7f]/g, '_').trim();
-  if (clean === '.' || clean === '..') clean = '';
-  while (utf8Length(clean) > MAX_FIELD_BYTES) clean = clean.slice(0, -1);
-  return clean;
+// What the engine turns into "_" in a file name: folder separators, C0 and
+// C1 controls, DEL, bidirectional marks and overrides, and halves of
+// surrogate pairs (bytes that are not UTF-8).
+const UNWANTED_SOURCE = '[/\\x00-\\x1f\\x7f-\\x9f\\u061c\\u200e\\u200f\\u202a-\\u202e\\u2066-\\u2069]' +
+  '|[\\ud800-\\udbff](?![\\udc00-\\udfff])|(?<![\\ud800-\\udbff])[\\udc00-\\udfff]';
+const UNWANTED = new RegExp(UNWANTED_SOURCE);
+const UNWANTED_ALL = new RegExp(UNWANTED_SOURCE, 'g');
+
+// `text` cut to at most `bytes` UTF-8 bytes, never inside a character.
+function cutToBytes(text, bytes) {
+  let cut = text;
+  while (utf8Length(cut) > bytes) cut = Array.from(cut).slice(0, -1).join('');
+  return cut;
 }
 
-// Checks a name the user gave with --name.
+// A name from a link or a torrent made safe as a single file name, as the
+// engine makes it: unwanted characters become "_", "." and ".." are no
+// name, and a name over MAX_NAME_BYTES keeps its extension (up to 32 bytes)
+// and loses the end of its stem.  The result is a name the engine keeps as
+// it is.
+function safeName(name) {
+  const clean = String(name || '').replace(UNWANTED_ALL, '_').trim();
+  if (clean === '.' || clean === '..') return '';
+  if (utf8Length(clean) <= MAX_NAME_BYTES) return clean;
+  const dot = clean.lastIndexOf('.');
+  const extension = dot > 0 && utf8Length(clean.slice(dot)) <= 32 ? clean.slice(dot) : '';
+  const stem = clean.slice(0, clean.length - extension.length);
+  return cutToBytes(stem, MAX_NAME_BYTES - utf8Length(extension)) + extension;
+}
+
+// Checks a name the user gave with --name: it must reach the disk as given.
 function checkName(name) {
-  if (!name || name === '.' || name === '..' || /[\/\x00]/.test(name)) {
+  if (!name || name === '.' || name === '..' || UNWANTED.test(name)) {
     throw new CliError('not a usable file name: ' + JSON.stringify(name));
   }
-  if (utf8Length(name) > MAX_FIELD_BYTES) throw new CliError('file name longer than ' + MAX_FIELD_BYTES + ' bytes');
+  if (utf8Length(name) > MAX_NAME_BYTES) {
+    throw new CliError(refusal('file name', MAX_NAME_BYTES) + ' (the engine keeps 20 bytes for the partial file\'s suffix)');
+  }
   return name;
 }
 
@@ -128,7 +164,7 @@ function parseLink(text) {
   if (lower.startsWith('magnet:?')) return parseMagnet(link);
   if (lower.startsWith('ed2k://')) return parseEd2k(link);
   if (lower.startsWith('veltro://')) {
-    if (utf8Length(link) > 2048) throw unsupported(link, 'too long');
+    if (utf8Length(link) > MAX_PRIVATE_LINK_BYTES) throw unsupported(link, refusal('private link', MAX_PRIVATE_LINK_BYTES));
     return { kind: 'veltro', link: link };
   }
   if (/^[a-z][a-z0-9+.-]*:\/\//i.test(link)) return parseUrl(link);
@@ -136,4 +172,4 @@ function parseLink(text) {
   throw unsupported(link);
 }
 
-module.exports = { parseLink, parseUrl, safeName, checkName, MAX_FIELD_BYTES };
+module.exports = { parseLink, parseUrl, safeName, checkName, refusal, MAX_PATH_BYTES };

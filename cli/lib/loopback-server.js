@@ -8,7 +8,8 @@ const http = require('http');
 const crypto = require('crypto');
 
 // files: { '/path': Buffer }.  options.rate: bytes per second per response
-// (unlimited when absent).  Resolves with { server, url(path), close() }.
+// (unlimited when absent).  Resolves with { server, url(path), sent(path),
+// close() }; sent(path) is the body bytes handed to the sockets so far.
 function serveFiles(files, options) {
   const rate = options && options.rate;
   const tags = {};
@@ -16,6 +17,12 @@ function serveFiles(files, options) {
     tags[name] = '"' + crypto.createHash('sha1').update(files[name]).digest('hex').slice(0, 16) + '"';
   }
   const modified = new Date(Date.now() - 60000).toUTCString();
+  const sent = {};
+  const write = (name, res, bytes, end) => {
+    sent[name] = (sent[name] || 0) + bytes.length;
+    if (end) res.end(bytes);
+    else res.write(bytes);
+  };
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(req.url.split('?')[0]);
     const body = files[name];
@@ -53,7 +60,7 @@ function serveFiles(files, options) {
     }
     const slice = body.slice(start, end + 1);
     if (!rate) {
-      res.end(slice);
+      write(name, res, slice, true);
       return;
     }
     // Rate-limited: a chunk every 50 ms.
@@ -65,7 +72,7 @@ function serveFiles(files, options) {
         res.end();
         return;
       }
-      res.write(slice.slice(offset, offset + chunk));
+      write(name, res, slice.slice(offset, offset + chunk), false);
       offset += chunk;
     }, 50);
     res.on('close', () => clearInterval(timer));
@@ -76,6 +83,7 @@ function serveFiles(files, options) {
       resolve({
         server: server,
         url: (name) => base + name,
+        sent: (name) => sent[name] || 0,
         close: () => new Promise((done) => server.close(() => done())),
       });
     });

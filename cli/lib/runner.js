@@ -6,11 +6,18 @@
 // the display.  A magnet task first fetches its torrent, which is then
 // described, stored and downloaded as a torrent task under the same id.
 //
+// Engine tasks are stopped (stopTask), never deleted, when a task is stopped,
+// interrupted or fails: stopping keeps the partial file and its state record,
+// so a later start, in this run or the next, resumes it.  deleteTask, which
+// also removes the state record, is for a task that completed or that `rm`
+// removes.
+//
 // Loop thread only.  Entries of `active` live from the start of an engine
-// task until it ends, is stopped or the run is interrupted; their kernel task
-// id is valid only in this process.
+// task until it ends, is stopped or the run is interrupted; entries of
+// `parked` hold the engine tasks that stopped or failed, until the task is
+// started again or removed.  Their kernel task ids are valid only in this
+// process (the engine keeps parked tasks until the process ends).
 const fs = require('fs');
-const path = require('path');
 const { call } = require('./native');
 const { Stored } = require('./store');
 const engine = require('./engine');
@@ -30,6 +37,7 @@ class Runner {
     this.display = options.display;
     this.jobs = options.jobs || 5;
     this.active = new Map(); // stored id -> entry
+    this.parked = new Map(); // stored id -> entry of a stopped or failed engine task
     this.failed = 0;
     this.completed = 0;
     this.done = null; // resolves run()
@@ -81,8 +89,16 @@ class Runner {
     }
   }
 
-  // Creates and starts the engine task of a stored task.
+  // Starts the engine task of a stored task: the one this run parked for it
+  // (stopped or failed), else a new one.
   async begin(task) {
+    const parked = this.parked.get(task.id);
+    if (parked) {
+      this.parked.delete(task.id);
+      Object.assign(parked, { task: task, started: Date.now(), speed: 0, lastBytes: -1, status: Stored.Running });
+      this.kernel.startTask(parked.kernelId);
+      return this.started(parked);
+    }
     const entry = { task: task, kernelId: 0, phase: 'download', started: Date.now(), speed: 0,
       lastBytes: -1, lastTime: 0, size: task.size, downloaded: task.downloaded, status: Stored.Running };
     let torrent = null;
@@ -93,13 +109,17 @@ class Runner {
       if (task.kind === 'torrent' && !torrent) return this.fail(entry, 'its saved torrent file is missing');
       if (!torrent) {
         entry.phase = 'metadata';
-        magnetTarget = path.join(this.folder.torrents, detail.infoId + '.torrent');
+        magnetTarget = this.folder.torrentFile(detail.infoId);
       }
     }
     entry.kernelId = engine.createEngineTask(this.kernel, task, torrent, magnetTarget);
     entry.magnetTarget = magnetTarget;
-    this.active.set(task.id, entry);
-    this.store.setStatus(task.id, Stored.Running);
+    return this.started(entry);
+  }
+
+  started(entry) {
+    this.active.set(entry.task.id, entry);
+    this.store.setStatus(entry.task.id, Stored.Running);
     this.display.started(entry);
   }
 
@@ -116,6 +136,7 @@ class Runner {
         this.fail(entry, engine.errorText(entry.task, info.taskError), info.taskError);
       } else if (info.taskStatus === C.TaskStatus.Unknown && info.downloadSize === 0 &&
                  now - entry.started > NOT_ACCEPTED_MS) {
+        entry.kernelId = 0; // no engine task to keep
         this.fail(entry, 'the engine did not accept the task');
       } else if (save && entry.phase === 'download') {
         this.store.setProgress(entry.task.id, entry.size, entry.downloaded);
@@ -142,7 +163,9 @@ class Runner {
 
   async complete(entry) {
     const task = entry.task;
+    // A complete engine task has nothing left to resume.
     this.kernel.deleteTask(entry.kernelId);
+    entry.kernelId = 0;
     if (entry.phase === 'metadata') {
       // The magnet's torrent is on disk: describe it, store its files and
       // download it as a torrent task.
@@ -169,11 +192,14 @@ class Runner {
     this.display.finished(entry, 'complete');
   }
 
+  // A failed engine task is stopped (stopTask keeps its partial file, where
+  // deleteTask would drop it) and parked, so `start` retries it in this run.
   fail(entry, reason, error) {
     const task = entry.task;
-    // stopTask, not deleteTask: deleting drops the partial file, and a
-    // failed task (a full disk, a lost server) resumes when started again.
-    if (entry.kernelId) this.kernel.stopTask(entry.kernelId);
+    if (entry.kernelId) {
+      this.kernel.stopTask(entry.kernelId);
+      this.parked.set(task.id, entry);
+    }
     this.active.delete(task.id);
     this.store.setStatus(task.id, Stored.Failed);
     this.store.setError(task.id, error || 0);
@@ -183,23 +209,39 @@ class Runner {
   }
 
   // Stops a running task (veltro-dl stop during a run); true when it was running.
-  async stopTask(id, status) {
+  async stopTask(id) {
     const entry = this.active.get(id);
     if (!entry) return false;
     this.active.delete(id);
-    await this.release(entry);
-    this.store.setStatus(id, status);
-    this.display.finished(entry, status === Stored.Stopped ? 'stopped' : 'removed');
+    await this.halt(entry);
+    this.store.setStatus(id, Stored.Stopped);
+    this.display.finished(entry, 'stopped');
     return true;
   }
 
-  // Stops the engine task, keeping its partial file for the next start
-  // (deleteTask would drop it); resolves once the engine has written its
-  // last byte (the query behind it in the queue has answered).
-  async release(entry) {
+  // Removes the engine task of a stored task that `rm` removes, running or
+  // parked: stopped first, so its last bytes are written, then deleted.
+  async removeTask(id) {
+    const entry = this.active.get(id) || this.parked.get(id);
+    if (!entry) return;
+    const running = this.active.delete(id);
+    this.parked.delete(id);
+    if (running) await this.halt(entry);
+    this.kernel.deleteTask(entry.kernelId);
+    if (running) this.display.finished(entry, 'removed');
+  }
+
+  // Stops the engine task and parks it; resolves once the engine has written
+  // its last byte (the query behind the stop in the queue has answered), with
+  // the progress the stop left saved.
+  async halt(entry) {
     this.kernel.stopTask(entry.kernelId);
-    await call(this.kernel, 'queryTaskInfo', entry.kernelId);
-    if (entry.phase === 'download') this.store.setProgress(entry.task.id, entry.size, entry.downloaded);
+    const info = await call(this.kernel, 'queryTaskInfo', entry.kernelId);
+    if (entry.phase === 'download') {
+      if (info.taskStatus !== C.TaskStatus.Unknown) this.measure(entry, info, Date.now());
+      this.store.setProgress(entry.task.id, entry.size, entry.downloaded);
+    }
+    this.parked.set(entry.task.id, entry);
   }
 
   // Ctrl-C: every task stops with its progress kept and stays queued, so the
@@ -211,7 +253,7 @@ class Runner {
     while (this.busy) await new Promise((resolve) => setTimeout(resolve, 20));
     for (const entry of Array.from(this.active.values())) {
       this.active.delete(entry.task.id);
-      await this.release(entry);
+      await this.halt(entry);
       this.store.setStatus(entry.task.id, Stored.Queued);
     }
     await this.finish(true);

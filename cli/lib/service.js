@@ -14,7 +14,32 @@ const { CliError, utf8Length } = require('./util');
 const { call } = require('./native');
 const C = require('../../constants');
 
-const MAX = links.MAX_FIELD_BYTES;
+const MAX_PATH = links.MAX_PATH_BYTES;
+
+// getFileNameFromUrl reads at most this many bytes of its argument.
+const NAME_URL_BYTES = 2082;
+
+// The file name of a URL: the engine's, from the URL's path (the query and
+// fragment name no file).  A path longer than getFileNameFromUrl reads would
+// be named from its first bytes, so its last segment is decoded here instead.
+function fileNameForUrl(kernel, url) {
+  const pathPart = url.split(/[?#]/)[0];
+  let name;
+  if (utf8Length(pathPart) <= NAME_URL_BYTES) {
+    name = kernel.getFileNameFromUrl(pathPart);
+  } else {
+    name = pathPart.slice(pathPart.lastIndexOf('/') + 1);
+    try {
+      name = decodeURIComponent(name);
+    } catch (e) { /* kept as it is */ }
+  }
+  return links.safeName(name) || 'index.html';
+}
+
+// Refuses a path the kernel would refuse (it never cuts one).
+function checkPathLength(what, file, hint) {
+  if (utf8Length(file) > MAX_PATH) throw new CliError(links.refusal(what, MAX_PATH) + ': ' + file + (hint || ''));
+}
 
 class TaskService {
   constructor(kernel, store, folder) {
@@ -25,6 +50,7 @@ class TaskService {
   }
 
   checkFolder(dir) {
+    checkPathLength('save path', dir);
     let stat;
     try {
       stat = fs.statSync(dir);
@@ -37,7 +63,6 @@ class TaskService {
     } catch (e) {
       throw new CliError('save folder is not writable: ' + dir);
     }
-    if (utf8Length(dir) > MAX) throw new CliError('save folder path longer than ' + MAX + ' bytes: ' + dir);
   }
 
   // --files "1,3" (file numbers as `info` shows them, from 1) -> [0, 2].
@@ -64,8 +89,7 @@ class TaskService {
       throw new CliError('--files applies to torrents and magnet links');
     }
     if (link.kind === 'url') {
-      task.name = options.name !== undefined ? links.checkName(options.name)
-        : links.safeName(this.kernel.getFileNameFromUrl(link.url)) || 'index.html';
+      task.name = options.name !== undefined ? links.checkName(options.name) : fileNameForUrl(this.kernel, link.url);
       task.nameFixed = options.name !== undefined;
       task.connections = options.connections || 0;
       task.key = link.url;
@@ -79,8 +103,9 @@ class TaskService {
       task.infoId = link.infoId;
       task.files = files;
       task.key = link.infoId;
+      this.checkTorrentCopy(task.infoId);
     } else {
-      if (utf8Length(link.path) > MAX) throw new CliError('torrent file path longer than ' + MAX + ' bytes: ' + link.path);
+      checkPathLength('torrent path', link.path);
       const description = await engine.describeTorrent(this.kernel, link.path);
       const count = description.fileLists.length;
       if (files && files.some((i) => i >= count)) {
@@ -94,12 +119,19 @@ class TaskService {
         .reduce((sum, f) => sum + f.fileSize, 0);
       task.key = description.infoId;
       task.source = link.path;
+      this.checkTorrentCopy(task.infoId);
     }
     if (task.kind === 'url' || task.kind === 'ed2k') {
       const target = path.join(dir, task.name);
       if (fs.existsSync(target)) throw new CliError(target + ' already exists; choose another --name');
     }
     return task;
+  }
+
+  // The data folder keeps every task's torrent (a copy, or the one a magnet
+  // link fetches) under a name the kernel must take whole.
+  checkTorrentCopy(infoId) {
+    checkPathLength('torrent path', this.folder.torrentFile(infoId), ' (choose a shorter --data folder)');
   }
 
   async add(texts, options) {
@@ -143,7 +175,7 @@ class TaskService {
     for (const task of tasks) {
       task.id = id++;
       if (task.kind === 'torrent') {
-        task.seedFile = path.join(this.folder.torrents, task.infoId + '.torrent');
+        task.seedFile = this.folder.torrentFile(task.infoId);
         if (task.source !== task.seedFile) fs.writeFileSync(task.seedFile, fs.readFileSync(task.source));
       }
       this.store.insert(task);
@@ -226,7 +258,7 @@ class TaskService {
         out.push({ id: task.id, name: task.name, state: 'complete' });
         continue;
       }
-      if (!(this.runner && await this.runner.stopTask(task.id, Stored.Stopped))) {
+      if (!(this.runner && await this.runner.stopTask(task.id))) {
         this.store.setStatus(task.id, Stored.Stopped);
       }
       out.push({ id: task.id, name: task.name, state: 'stopped' });
@@ -239,7 +271,7 @@ class TaskService {
     const tasks = await this.checkIds(ids);
     const out = [];
     for (const task of tasks) {
-      if (this.runner) await this.runner.stopTask(task.id, Stored.Stopped);
+      if (this.runner) await this.runner.removeTask(task.id);
       const files = task.kind === 'torrent' || task.kind === 'magnet' ? await this.store.btFiles(task.id) : [];
       const detail = task.kind === 'torrent' || task.kind === 'magnet' ? await this.store.btDetail(task.id) : null;
       this.store.remove(task);

@@ -31,9 +31,15 @@ params = lt.add_torrent_params()
 params.ti = info
 params.save_path = os.path.dirname(os.path.abspath(content))
 params.flags |= lt.torrent_flags.seed_mode
-session.add_torrent(params)
+# Added paused and auto-managed (the default), the torrent would wait for the
+# session's queue to start it, about half a second, and refuse every peer
+# until then ("no active torrents"); a refused peer is not tried again for a
+# minute.  So it starts at once, and SEEDING is printed once it accepts peers.
+params.flags &= ~(lt.torrent_flags.paused | lt.torrent_flags.auto_managed)
+handle = session.add_torrent(params)
 for _ in range(500):
-    if session.listen_port():
+    status = handle.status()
+    if session.listen_port() and status.state == lt.torrent_status.seeding and not status.paused:
         break
     time.sleep(0.01)
 print('SEEDING %d %s' % (session.listen_port(), str(info.info_hashes().v1)), flush=True)

@@ -86,6 +86,29 @@ test('stop and start during a run: the stopped task keeps its bytes and resumes'
   await rated.close();
 });
 
+test('stop and start within one run: the task goes on from its bytes, not from zero', async () => {
+  const rated = await serveFiles({ '/slow.bin': slow, '/slower.bin': slow }, { rate: 96 * 1024 });
+  const data = cli.tempDir('data-');
+  const dir = cli.tempDir('dl-');
+  // The second task keeps the run going while the first one is stopped.
+  const running = cli.start(data, [rated.url('/slow.bin'), rated.url('/slower.bin'), '--dir', dir]);
+  await cli.waitFor(() => /\[1\] slow\.bin: started/.test(running.output()), 20000, 'start');
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.deepStrictEqual((await cli.run(data, ['stop', '1'])).lines, ['[1] slow.bin: stopped']);
+  const stopped = (await cli.listJson(data))[0];
+  assert.strictEqual(stopped.status, 'stopped');
+  assert.ok(stopped.downloaded > 0 && stopped.downloaded < slow.length, JSON.stringify(stopped));
+  assert.deepStrictEqual((await cli.run(data, ['start', '1'])).lines, ['[1] slow.bin: started']);
+  const ended = await running.done;
+  assert.strictEqual(ended.status, 0, ended.stdout + ended.stderr);
+  assert.strictEqual(ended.lines[ended.lines.length - 1], '2 complete, 0 failed');
+  assert.strictEqual(fileHash(path.join(dir, 'slow.bin')), sha256(slow));
+  // Restarting from zero would have sent the stopped bytes twice.
+  assert.ok(rated.sent('/slow.bin') < slow.length + stopped.downloaded / 2,
+    'sent ' + rated.sent('/slow.bin') + ' for ' + slow.length + ' bytes, ' + stopped.downloaded + ' before the stop');
+  await rated.close();
+});
+
 test('Ctrl-C stops every task, keeps its progress and exits 130; run resumes', async () => {
   const rated = await serveFiles({ '/slow.bin': slow }, { rate: 128 * 1024 });
   const data = cli.tempDir('data-');

@@ -67,12 +67,4 @@ async function listJson(data) {
   return JSON.parse(r.lines[r.lines.length - 1]);
 }
 
-// True when this build honours VELTRO_DIAGNOSTICS (no diagnostic line on
-// standard output with "off"); until then native lines share the screen.
-function diagnosticsRedirectable() {
-  const r = childProcess.spawnSync(process.execPath, ['-e', "require('.').kernel.startTask()"], {
-    cwd: root, env: Object.assign({}, process.env, { VELTRO_DIAGNOSTICS: 'off' }), encoding: 'utf8' });
-  return r.status === 0 && !/\r\n/.test(r.stdout || '');
-}
-
-module.exports = { diagnosticsRedirectable, program, LOOPBACK, tempDir, run, start, waitFor, listJson, ownLines };
+module.exports = { program, LOOPBACK, tempDir, run, start, waitFor, listJson, ownLines };
