@@ -11,9 +11,27 @@
 // lives until close().
 const fs = require('fs');
 const net = require('net');
+const path = require('path');
 const { CliError, sleep } = require('./util');
 
 const BUSY_WAIT_MS = 15000;
+// A Unix socket address holds at most 107 bytes of path.
+const SOCKET_PATH_BYTES = 107;
+
+// Runs `use(address)` with an address that names `socketPath`: the path
+// itself when it fits a socket address, else its file name relative to its
+// folder, which is made the working directory just while `use` binds or
+// connects (both happen before `use` returns) and then restored.
+function atSocket(socketPath, use) {
+  if (Buffer.byteLength(socketPath) <= SOCKET_PATH_BYTES) return use(socketPath);
+  const previous = process.cwd();
+  process.chdir(path.dirname(socketPath));
+  try {
+    return use(path.basename(socketPath));
+  } finally {
+    process.chdir(previous);
+  }
+}
 
 function listen(socketPath, onRequest) {
   return new Promise((resolve, reject) => {
@@ -37,19 +55,23 @@ function listen(socketPath, onRequest) {
           (e) => connection.end(JSON.stringify({ ok: false, message: e.message, code: e.code || 1 }) + '\n'));
       });
     });
+    // Closing unlinks the socket by the address it was bound to, so a
+    // relative address is closed from the same folder.
+    const close = server.close.bind(server);
+    server.close = (callback) => atSocket(socketPath, () => close(callback));
     server.once('error', reject);
-    server.listen(socketPath, () => {
+    atSocket(socketPath, (address) => server.listen(address, () => {
       server.removeListener('error', reject);
       try { fs.chmodSync(socketPath, 0o600); } catch (e) { /* the folder is private anyway */ }
       resolve(server);
-    });
+    }));
   });
 }
 
 // Sends one request; resolves with the reply, or null when nobody listens.
 function send(socketPath, message) {
   return new Promise((resolve) => {
-    const connection = net.connect(socketPath);
+    const connection = atSocket(socketPath, (address) => net.connect(address));
     let buffer = '';
     connection.setEncoding('utf8');
     connection.on('connect', () => connection.write(JSON.stringify(message) + '\n'));
@@ -71,6 +93,7 @@ function send(socketPath, message) {
 // { remote: true } when a running `veltro-dl run` holds it and answers.
 async function acquire(socketPath, onRequest) {
   const deadline = Date.now() + BUSY_WAIT_MS;
+  let replaced = 0;
   for (;;) {
     try {
       return { server: await listen(socketPath, onRequest) };
@@ -79,6 +102,9 @@ async function acquire(socketPath, onRequest) {
     }
     const reply = await send(socketPath, { op: 'ping' });
     if (reply === null) {
+      // A socket file nobody answers on is left by a killed process; one
+      // that keeps coming back means something else is wrong.
+      if (++replaced > 20) throw new CliError('cannot use the data folder: ' + socketPath + ' cannot be replaced');
       try { fs.unlinkSync(socketPath); } catch (e) { /* another process replaced it first */ }
       continue;
     }

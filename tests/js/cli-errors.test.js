@@ -74,6 +74,14 @@ test('bad links, files, folders, ids and databases are refused and nothing store
   assert.strictEqual(tooDeep.stderr, 'veltro-dl: torrent path longer than 255 bytes is refused: ' +
     path.join(deep, 'torrents', 'A'.repeat(40) + '.torrent') + ' (choose a shorter --data folder)\n');
   assert.deepStrictEqual(await cli.listJson(deep), []);
+  // Its control socket's path is too long for a socket address, so it is
+  // bound relative to the folder; a file of that name where veltro-dl runs
+  // is not the socket and is left alone.
+  fs.writeFileSync(path.join(dir, 'control.sock'), 'mine');
+  const listed = await cli.run(deep, ['list'], { cwd: dir });
+  assert.strictEqual(listed.status, 0, listed.stderr);
+  assert.strictEqual(fs.readFileSync(path.join(dir, 'control.sock'), 'utf8'), 'mine');
+  assert.ok(!fs.existsSync(path.join(deep, 'control.sock')), 'the socket goes with the process');
   await files.close();
 });
 
