@@ -42,3 +42,22 @@ test('a .torrent with --files downloads only the chosen files; info lists them',
     s.stop();
   }
 });
+
+test('a magnet link with --files fetches the torrent, then only the chosen file', async () => {
+  const seed = seedFolder();
+  const s = await swarm.start(path.join(seed.dir, 'show'), path.join(seed.dir, 'show.torrent'));
+  try {
+    const data = cli.tempDir('data-');
+    const dir = cli.tempDir('dl-');
+    const added = await cli.run(data, ['add', s.magnet, '--dir', dir, '--files', '2']);
+    assert.strictEqual(added.status, 0, added.stderr);
+    const r = await cli.run(data, ['run'], { timeout: 90000 });
+    assert.strictEqual(r.status, 0, r.stdout + r.stderr);
+    assert.strictEqual(sha256(fs.readFileSync(path.join(dir, 'show', 'b.bin'))), sha256(seed.files['b.bin']));
+    assert.ok(!fs.existsSync(path.join(dir, 'show', 'c.txt')), 'an unchosen file is not written');
+    const files = JSON.parse((await cli.run(data, ['info', '1', '--json'])).lines[0]).files;
+    assert.deepStrictEqual(files.map((f) => [f.number, f.selected]), [[1, false], [2, true], [3, false]]);
+  } finally {
+    s.stop();
+  }
+});
