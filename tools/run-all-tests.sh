@@ -73,7 +73,10 @@ if cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER
   symbolizer=$(command -v llvm-symbolizer || echo /usr/lib/llvm-14/bin/llvm-symbolizer)
   # Without address randomisation: TSan's fixed memory layout then fits
   # whatever randomisation the kernel is set to.
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tools/tsan-suppressions.txt external_symbolizer_path=$symbolizer" \
+  # ignore_noninstrumented_modules: the memory functions that uninstrumented
+  # libraries call (libstdc++'s string copies on libtorrent's threads) are
+  # not checked; see tools/tsan-suppressions.txt.
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$root/tools/tsan-suppressions.txt external_symbolizer_path=$symbolizer" \
     setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs" || failed+=("ctest-tsan")
 else
   failed+=("build-tsan")
