@@ -1,8 +1,9 @@
-// The one download limit, set while the tasks already run: four URL tasks,
-// alone or with a torrent task beside them, receive together within 10% of
-// it over every two-second window from one second after the call, and the
-// torrent gets its share.  The torrent's bytes are what its seeder (in this
-// process) sent it.
+// The one download limit.  The bucket alone: the torrent session is charged
+// with what it received, and owes at most half a second.  Set while the
+// tasks already run: four URL tasks, alone or with a torrent task beside
+// them, receive together within 10% of it over every two-second window from
+// one second after the call, and the torrent gets its share.  The torrent's
+// bytes are what its seeder (in this process) sent it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +11,46 @@
 
 #include <libtorrent/peer_info.hpp>
 
+#include "rate_limiter.h"
 #include "torrent_test_fixture.h"
 #include "url_test_fixture.h"
 
 using namespace engine_test;
 
 namespace {
+
+TEST(RateLimiterTest, ChargesTheTorrentSessionAndForgivesMoreThanHalfASecondOfDebt) {
+  using veltro_engine::RateLimiter;
+  CURL* easy = curl_easy_init();  // never transfers: a pause of it does nothing
+  RateLimiter limiter;
+  limiter.Opened();
+  const auto start = RateLimiter::Clock::now();
+  constexpr int64_t kLimit = 1 << 20;
+  int64_t received = 5 << 20;  // received before the limit: never charged
+  limiter.SetLimit(kLimit, start, received);
+  // A turn of the engine: milliseconds since the call, KiB the torrent
+  // session received since the last turn, whether a connection may go on.
+  struct Turn {
+    int ms;
+    int64_t kib;
+    bool mayGoOn;
+  };
+  const Turn turns[] = {
+      {100, 0, true},            // a tenth of a second of tokens (all it holds)
+      {200, 150, true},          // 102 + 102 - 150 KiB left
+      {300, 200, false},         // 43 KiB owed
+      {400, 100 << 10, false},   // 100 MiB at once: owes half a second, not 100
+      {850, 0, false},           // 51 KiB still owed
+      {950, 0, true},            // paid
+  };
+  for (const Turn& turn : turns) {
+    received += turn.kib << 10;
+    limiter.Refill(start + std::chrono::milliseconds(turn.ms), received);
+    EXPECT_EQ(limiter.Take(easy, 0), turn.mayGoOn) << "at " << turn.ms << " ms";
+  }
+  limiter.Closed(easy);
+  curl_easy_cleanup(easy);
+}
 
 class RateLimitTest : public UrlTaskTest {
  public:
@@ -30,12 +65,18 @@ class RateLimitTest : public UrlTaskTest {
 };
 
 // What has been received since the start, sampled every 100 ms: by the URL
-// tasks (their progress) and by the torrent task (what the seeder sent it,
-// payload only; the task's own progress counts verified pieces, which trail
-// the bytes received).
+// tasks (their progress) and by the torrent session (its count of bytes
+// received; the task's own progress counts verified pieces, which trail the
+// bytes received), and what the seeder sent (payload only).  The seeder's
+// count moves when a write of many blocks completes, so it is not sharp
+// enough for windows; over the whole run it checks the session's count.
+// `seconds` is when the sample was taken (the middle of its queries), since
+// a busy machine may take it late.
 struct Sample {
+  double seconds = 0;
   uint64_t url = 0;
   uint64_t torrent = 0;
+  uint64_t seeded = 0;
   uint64_t Sum() const { return url + torrent; }
 };
 
@@ -45,22 +86,31 @@ void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, in
                 std::vector<Sample>* samples);
 
 // Every two-second window from one second after the call, 100 ms apart,
-// holds the sum within 10% of the limit.  Prints the smallest and largest
-// window as a fraction of the limit.
+// holds the sum within 10% of the limit times the window's measured length.
+// Prints the smallest and largest window as a fraction of that.
 void ExpectEveryWindowNearTheLimit(const std::vector<Sample>& samples, int64_t limit) {
-  const double expected = 2.0 * static_cast<double>(limit);
   double low = 1e9, high = 0;
+  size_t lowAt = 0, highAt = 0;
   int windows = 0;
   for (size_t i = 10; i + 20 < samples.size(); ++i) {
     const double got = static_cast<double>(samples[i + 20].Sum() - samples[i].Sum());
+    const double expected = (samples[i + 20].seconds - samples[i].seconds) * static_cast<double>(limit);
     EXPECT_NEAR(got, expected, expected * 0.1)
         << "window from " << i * 100 << " ms (torrent " << samples[i + 20].torrent - samples[i].torrent << ")";
-    low = std::min(low, got / expected);
-    high = std::max(high, got / expected);
+    if (got / expected < low) low = got / expected, lowAt = i;
+    if (got / expected > high) high = got / expected, highAt = i;
     ++windows;
   }
   EXPECT_GT(windows, 40);
-  std::printf("two-second windows: %.3f to %.3f of the limit\n", low, high);
+  std::printf("two-second windows: %.3f (from %zu ms) to %.3f (from %zu ms) of the limit\n", low,
+              lowAt * 100, high, highAt * 100);
+  if (::testing::Test::HasFailure()) {
+    std::printf("seconds: URL KiB, torrent KiB received since the sample before\n");
+    for (size_t i = 1; i < samples.size(); ++i) {
+      std::printf("%.3f: %llu %llu\n", samples[i].seconds, static_cast<unsigned long long>((samples[i].url - samples[i - 1].url) >> 10),
+                  static_cast<unsigned long long>((samples[i].torrent - samples[i - 1].torrent) >> 10));
+    }
+  }
 }
 
 TEST_F(RateLimitTest, UrlTransfersStayWithinTheLimitOverEveryTwoSeconds) {
@@ -78,9 +128,14 @@ TEST_F(RateLimitTest, UrlTransfersAndTheTorrentSessionShareOneLimit) {
   // The torrent's equal share beside four URL tasks is a fifth of the limit;
   // over seconds 1 to 8 it gets at least half of that.
   const uint64_t torrent = samples.back().torrent - samples[10].torrent;
-  std::printf("torrent: %.3f of the limit over seconds 1 to 8\n",
-              static_cast<double>(torrent) / (7.0 * static_cast<double>(limit)));
+  const uint64_t seeded = samples.back().seeded - samples[10].seeded;
+  std::printf("torrent: %.3f of the limit over seconds 1 to 8 (the seeder sent %.3f)\n",
+              static_cast<double>(torrent) / (7.0 * static_cast<double>(limit)),
+              static_cast<double>(seeded) / (7.0 * static_cast<double>(limit)));
   EXPECT_GT(torrent, static_cast<uint64_t>(7 * limit / 5 / 2)) << "the torrent got a share";
+  // The session's count is the bytes the seeder sent, give or take what the
+  // sockets held at either end and the protocol's own bytes.
+  EXPECT_NEAR(static_cast<double>(torrent), static_cast<double>(seeded), 2.0 * (1 << 20));
 }
 
 void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, int64_t limit,
@@ -125,12 +180,13 @@ void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, in
     seeding.connect_peer(lt::tcp::endpoint(lt::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
   }
 
-  // The seeder's count per peer connection moves with every block it sends
-  // (its torrent-wide count only every half second); a connection that
-  // starts over starts its count from zero.
+  // The seeder's count per peer connection (payload only); a connection
+  // that starts over counts from zero.
   uint64_t sentToPeers = 0, lastCount = 0;
+  std::chrono::steady_clock::time_point limited;  // when the limit was set
   auto sample = [&] {
     Sample now;
+    const auto asked = std::chrono::steady_clock::now();
     for (size_t i = 0; i < 4; ++i) now.url += Info(tasks[i]).downloadedBytes;
     if (withTorrent) {
       std::vector<lt::peer_info> peers;
@@ -139,16 +195,20 @@ void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, in
       for (const lt::peer_info& peer : peers) count += static_cast<uint64_t>(peer.total_upload);
       sentToPeers += count >= lastCount ? count - lastCount : count;
       lastCount = count;
-      now.torrent = sentToPeers;
+      now.seeded = sentToPeers;
+      now.torrent = static_cast<uint64_t>(veltro_engine::TorrentBytesReceivedForTests());
     }
+    const auto answered = std::chrono::steady_clock::now();
+    now.seconds = std::chrono::duration<double>(asked - limited).count() +
+                  std::chrono::duration<double>(answered - asked).count() / 2;
     return now;
   };
   // Unlimited for a moment, then the limit applies to what runs.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_EQ(QVSetSpeedLimit(limit, -1), QV_OK);
-  const auto start = std::chrono::steady_clock::now();
+  limited = std::chrono::steady_clock::now();
   for (int i = 0; i <= 80; ++i) {
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * i));
+    std::this_thread::sleep_until(limited + std::chrono::milliseconds(100 * i));
     samples->push_back(sample());
   }
   for (uint64_t task : tasks) QVStopTask(task);
