@@ -54,7 +54,7 @@ lt::settings_pack RateLimitSettings(int download, int upload) {
   pack.set_int(lt::settings_pack::download_rate_limit, download);
   pack.set_int(lt::settings_pack::upload_rate_limit, upload);
   const bool limited = download > 0 || upload > 0;
-  pack.set_int(lt::settings_pack::tick_interval, limited ? (getenv("VT_TICK") ? atoi(getenv("VT_TICK")) : kLimitedTickMilliseconds) : kDefaultTickMilliseconds);
+  pack.set_int(lt::settings_pack::tick_interval, limited ? kLimitedTickMilliseconds : kDefaultTickMilliseconds);
   return pack;
 }
 
