@@ -89,10 +89,11 @@ void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, in
 // Every two-second window from one second after the call, 100 ms apart,
 // holds the sum within 10% of the limit times the window's measured length;
 // windows that start before `settledMs` within `earlyTolerance`.  Prints the
-// smallest and largest window as a fraction of that.
+// smallest and largest window as a fraction of that, and the same for the
+// windows from `settledMs` on.
 void ExpectEveryWindowNearTheLimit(const std::vector<Sample>& samples, int64_t limit, size_t settledMs = 1000,
                                    double earlyTolerance = 0.1) {
-  double low = 1e9, high = 0;
+  double low = 1e9, high = 0, settledLow = 1e9, settledHigh = 0;
   size_t lowAt = 0, highAt = 0;
   int windows = 0;
   for (size_t i = 10; i + 20 < samples.size(); ++i) {
@@ -102,11 +103,16 @@ void ExpectEveryWindowNearTheLimit(const std::vector<Sample>& samples, int64_t l
         << "window from " << i * 100 << " ms (torrent " << samples[i + 20].torrent - samples[i].torrent << ")";
     if (got / expected < low) low = got / expected, lowAt = i;
     if (got / expected > high) high = got / expected, highAt = i;
+    if (i * 100 >= settledMs) {
+      settledLow = std::min(settledLow, got / expected);
+      settledHigh = std::max(settledHigh, got / expected);
+    }
     ++windows;
   }
   EXPECT_GT(windows, 40);
   std::printf("two-second windows: %.3f (from %zu ms) to %.3f (from %zu ms) of the limit\n", low,
               lowAt * 100, high, highAt * 100);
+  std::printf("two-second windows from %zu ms: %.3f to %.3f of the limit\n", settledMs, settledLow, settledHigh);
   if (::testing::Test::HasFailure()) {
     std::printf("seconds: URL KiB, torrent KiB received since the sample before\n");
     for (size_t i = 1; i < samples.size(); ++i) {
