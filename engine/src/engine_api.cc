@@ -72,6 +72,15 @@ int TorrentListenPortForTests() {
   return port;
 }
 
+int64_t TorrentBytesReceivedForTests() {
+  int64_t bytes = 0;
+  EngineThread::GetInstance().Call([&bytes](EngineCore& core) {
+    bytes = core.TorrentBytesReceived();
+    return QV_OK;
+  });
+  return bytes;
+}
+
 }  // namespace veltro_engine
 
 extern "C" {

@@ -223,7 +223,7 @@ int EngineCore::SetSpeedLimit(int64_t download, int64_t upload) {
   m_downloadLimit = download > 0 ? download : -1;
   m_uploadLimit = upload > 0 ? upload : -1;
   const auto now = RateLimiter::Clock::now();
-  m_limiter.SetLimit(m_downloadLimit, now, m_torrents ? m_torrents->TotalDownloaded() : 0);
+  m_limiter.SetLimit(m_downloadLimit, now, TorrentBytesReceived());
   m_torrentShare = -2;
   ShareRateLimit(now);
   return QV_OK;
@@ -252,6 +252,8 @@ void EngineCore::ShareRateLimit(RateLimiter::Clock::time_point now) {
 
 int EngineCore::TorrentListenPort() { return Torrents().ListenPort(); }
 
+int64_t EngineCore::TorrentBytesReceived() const { return m_torrents ? m_torrents->TotalDownloaded() : 0; }
+
 void EngineCore::ProcessCurlMessages() {
   int running = 0;
   curl_multi_perform(m_multi, &running);
@@ -278,8 +280,8 @@ void EngineCore::Poll() {
   }
   if (m_limiter.Limited()) {
     // The bucket is charged with the bytes the torrent session really
-    // received (its rate estimates lag by a second).
-    m_limiter.Refill(now, m_torrents ? m_torrents->TotalDownloaded() : 0);
+    // received (its count, posted every 100 ms, moves with every block read).
+    m_limiter.Refill(now, TorrentBytesReceived());
     if (m_torrents && now >= m_nextShare) ShareRateLimit(now);
   }
   for (auto& entry : m_tasks) {

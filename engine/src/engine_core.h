@@ -44,6 +44,8 @@ class EngineCore {
   int SelectFiles(uint64_t handle, const uint32_t* indexes, uint32_t count, bool wanted);
   int SetSpeedLimit(int64_t download, int64_t upload);
   int TorrentListenPort();
+  // What the torrent session received, as the download limit counts it.
+  int64_t TorrentBytesReceived() const;
   bool HasTask(uint64_t handle) const { return m_tasks.count(handle) != 0; }
   // The kernel task id of a task, 0 when unknown.
   int64_t KernelIdOf(uint64_t handle) const {

@@ -49,6 +49,9 @@ void UseResumeSaveIntervalForTests(std::chrono::milliseconds interval);
 // The port the running engine's torrent session listens on (0 when none);
 // tests connect their seeding peer to it.
 int TorrentListenPortForTests();
+// The bytes (payload and protocol) the running engine's torrent session has
+// received, as the download limit counts them (0 when there is no session).
+int64_t TorrentBytesReceivedForTests();
 // The settings QVInit starts from.
 EngineSettings DefaultEngineSettings();
 

@@ -15,10 +15,7 @@ void RateLimiter::SetLimit(int64_t bytesPerSecond, Clock::time_point now, int64_
   m_limit = bytesPerSecond > 0 ? bytesPerSecond : -1;
   m_tokens = 0;
   m_last = now;
-  m_otherSeen = otherTotal;
-  m_otherSeenAt = now;
-  m_otherRate = 0;
-  m_otherCharged = static_cast<double>(otherTotal);
+  m_otherCharged = otherTotal;
   if (!Limited()) {
     // Everyone paused goes on at once.
     std::vector<CURL*> paused;
@@ -37,36 +34,18 @@ bool RateLimiter::Take(CURL* easy, size_t bytes) {
   return true;
 }
 
-double RateLimiter::OtherCharge(Clock::time_point now, double seconds, int64_t otherTotal) {
-  if (otherTotal < m_otherSeen) {
-    // A torrent left the session and took its count along.
-    m_otherCharged -= static_cast<double>(m_otherSeen - otherTotal);
-    m_otherSeen = otherTotal;
-    m_otherSeenAt = now;
-  } else if (otherTotal > m_otherSeen) {
-    // The count steps about once a second: a rate over less than that
-    // would be a step, not a rate.
-    const double span = std::max(1.0, std::chrono::duration<double>(now - m_otherSeenAt).count());
-    m_otherRate = std::min(static_cast<double>(m_limit), static_cast<double>(otherTotal - m_otherSeen) / span);
-    m_otherSeen = otherTotal;
-    m_otherSeenAt = now;
-  } else if (now - m_otherSeenAt > std::chrono::seconds(2)) {
-    m_otherRate = 0;  // the session has gone quiet
-  }
-  double charge = m_otherRate * seconds;
-  const double gap = static_cast<double>(m_otherSeen) - (m_otherCharged + charge);
-  charge += gap * std::min(1.0, seconds);
-  m_otherCharged += charge;
-  return charge;
-}
-
 void RateLimiter::Refill(Clock::time_point now, int64_t otherTotal) {
   if (!Limited()) return;
   const double seconds = std::chrono::duration<double>(now - m_last).count();
   m_last = now;
   const double capacity = std::max(static_cast<double>(m_limit) / 10, static_cast<double>(kSmallestBuffer));
-  const double other = OtherCharge(now, seconds, otherTotal);
-  m_tokens = std::min(capacity, m_tokens + seconds * static_cast<double>(m_limit) - other);
+  // Half a second of the limit: the most the torrent session may owe.
+  const double debt = static_cast<double>(m_limit) / 2;
+  // The session's count does not drop while it lives; should it, there is
+  // nothing to charge until it moves again.
+  const double other = static_cast<double>(std::max<int64_t>(0, otherTotal - m_otherCharged));
+  m_otherCharged = otherTotal;
+  m_tokens = std::max(-debt, std::min(capacity, m_tokens + seconds * static_cast<double>(m_limit) - other));
   // Resume in turn: the first one resumed is moved to the back, so no
   // connection is always served first.
   std::vector<CURL*> paused;

@@ -1,10 +1,11 @@
 // The engine's one download limit: a token bucket shared by every URL
 // transfer and the torrent session.  The engine thread refills it at each
 // turn of its loop with the limit times the time passed, less what the
-// torrent session takes.  The session's byte counter moves in steps about
-// once a second, so its share is charged smoothly: at the rate it had
-// lately, with the gap to its real count closed over about a second.
-// A URL connection takes tokens for
+// torrent session received since the last turn (its count, posted every
+// 100 ms, moves with every block libtorrent reads).  The bucket may owe at
+// most half a second of the limit: what the session receives in the moment
+// before its own limit takes hold (hundreds of MiB a second from a fast
+// peer) is not carried into the seconds after.  A URL connection takes tokens for
 // every block it is handed and pauses (CURL_WRITEFUNC_PAUSE) while the
 // bucket is empty, and the refill resumes paused connections in turn.  The
 // bucket holds at most a tenth of a second of the limit, so the sum of all
@@ -34,9 +35,9 @@ class RateLimiter {
   // are taken; the bucket may go below zero by this block), false when it
   // must pause; `easy` is then resumed by a later Refill.
   bool Take(CURL* easy, size_t bytes);
-  // Adds the tokens of the time since the last refill, less the torrent
-  // session's share (`otherTotal`: its received-byte count now), and
-  // resumes paused connections while tokens are left.
+  // Adds the tokens of the time since the last refill, less what the
+  // torrent session received meanwhile (`otherTotal`: its received-byte
+  // count now), and resumes paused connections while tokens are left.
   void Refill(Clock::time_point now, int64_t otherTotal);
   // Connections come and go (a paused one is never resumed after Closed).
   void Opened() { ++m_connections; }
@@ -46,17 +47,11 @@ class RateLimiter {
   long BufferSizeForNewConnection() const;
 
  private:
-  double OtherCharge(Clock::time_point now, double seconds, int64_t otherTotal);
-
   int64_t m_limit = -1;
   double m_tokens = 0;
   Clock::time_point m_last;
-  // The torrent session: its count when last seen to change, when that
-  // was, its rate then, and how much of it the bucket has been charged.
-  int64_t m_otherSeen = 0;
-  Clock::time_point m_otherSeenAt;
-  double m_otherRate = 0;
-  double m_otherCharged = 0;
+  // The torrent session's count as last charged.
+  int64_t m_otherCharged = 0;
   std::vector<CURL*> m_paused;
   long m_connections = 0;
 };

@@ -12,12 +12,14 @@ namespace lt = libtorrent;
 namespace veltro_engine {
 
 namespace {
-// libtorrent hands out rate-limit quota once per tick.  At its default
+// libtorrent hands out rate-limit quota once per tick, and a limited
+// connection was seen to read in lumps every 20 ticks.  At its default
 // 500 ms (and still at 50 ms) a limited loopback download came in lumps of
-// a second's worth or more with stalls between them; at 25 ms it ran within
-// a few percent of the limit over every half second.  The short tick costs
-// CPU, so it is used only while a limit is set.
-constexpr int kLimitedTickMilliseconds = 25;
+// a second's worth or more with stalls between them; at 25 ms, lumps of
+// half a second's worth, which the engine's download limit, shared with URL
+// transfers, could only even out late; at 10 ms, a fifth of a second's
+// worth.  The short tick costs CPU, so it is used only while a limit is set.
+constexpr int kLimitedTickMilliseconds = 10;
 constexpr int kDefaultTickMilliseconds = 500;
 }  // namespace
 

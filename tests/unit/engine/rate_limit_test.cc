@@ -1,17 +1,57 @@
-// The one download limit, set while the tasks already run: four URL tasks
-// stay, together, within 10% of it over every two-second window from one
-// second after the call; with a torrent task beside them the torrent gets
-// its share and the sum stays under the limit over the whole run.  (The
-// torrent's progress counts verified pieces, which trail the bytes
-// received, so windows with a torrent in them are not held to 10%.)
+// The one download limit.  The bucket alone: the torrent session is charged
+// with what it received, and owes at most half a second.  Set while the
+// tasks already run: four URL tasks receive together within 10% of it over
+// every two-second window from one second after the call; with a torrent
+// task beside them the sum (the torrent's bytes as the session counts them)
+// holds the same from 2.5 seconds after the call, and the torrent gets its
+// share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include <libtorrent/peer_info.hpp>
+
+#include "rate_limiter.h"
 #include "torrent_test_fixture.h"
 #include "url_test_fixture.h"
 
 using namespace engine_test;
 
 namespace {
+
+TEST(RateLimiterTest, ChargesTheTorrentSessionAndForgivesMoreThanHalfASecondOfDebt) {
+  using veltro_engine::RateLimiter;
+  CURL* easy = curl_easy_init();  // never transfers: a pause of it does nothing
+  RateLimiter limiter;
+  limiter.Opened();
+  const auto start = RateLimiter::Clock::now();
+  constexpr int64_t kLimit = 1 << 20;
+  int64_t received = 5 << 20;  // received before the limit: never charged
+  limiter.SetLimit(kLimit, start, received);
+  // A turn of the engine: milliseconds since the call, KiB the torrent
+  // session received since the last turn, whether a connection may go on.
+  struct Turn {
+    int ms;
+    int64_t kib;
+    bool mayGoOn;
+  };
+  const Turn turns[] = {
+      {100, 0, true},            // a tenth of a second of tokens (all it holds)
+      {200, 150, true},          // 102 + 102 - 150 KiB left
+      {300, 200, false},         // 43 KiB owed
+      {400, 100 << 10, false},   // 100 MiB at once: owes half a second, not 100
+      {850, 0, false},           // 51 KiB still owed
+      {950, 0, true},            // paid
+  };
+  for (const Turn& turn : turns) {
+    received += turn.kib << 10;
+    limiter.Refill(start + std::chrono::milliseconds(turn.ms), received);
+    EXPECT_EQ(limiter.Take(easy, 0), turn.mayGoOn) << "at " << turn.ms << " ms";
+  }
+  limiter.Closed(easy);
+  curl_easy_cleanup(easy);
+}
 
 class RateLimitTest : public UrlTaskTest {
  public:
@@ -25,43 +65,94 @@ class RateLimitTest : public UrlTaskTest {
   }
 };
 
-// Runs four URL tasks (and the torrent task when `withTorrent`), sets the
-// limit after half a second, and samples the sum of their bytes every
-// 100 ms for eight seconds.
-void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, int64_t limit,
-                std::vector<uint64_t>* samples, uint64_t* torrentBytes);
+// What has been received since the start, sampled every 100 ms: by the URL
+// tasks (their progress) and by the torrent session (its count of bytes
+// received; the task's own progress counts verified pieces, which trail the
+// bytes received), and what the seeder sent (payload only).  The seeder's
+// count moves when a write of many blocks completes, so it is not sharp
+// enough for windows; over the whole run it checks the session's count.
+// `seconds` is when the sample was taken (the middle of its queries), since
+// a busy machine may take it late.
+struct Sample {
+  double seconds = 0;
+  uint64_t url = 0;
+  uint64_t torrent = 0;
+  uint64_t seeded = 0;
+  uint64_t Sum() const { return url + torrent; }
+};
 
-TEST_F(RateLimitTest, UrlTransfersStayWithinTheLimitOverEveryTwoSeconds) {
-  const int64_t limit = 6 << 20;
-  std::vector<uint64_t> samples;
-  uint64_t torrentBytes = 0;
-  RunLimited(*this, *s_server, false, limit, &samples, &torrentBytes);
+// Runs four URL tasks (and the torrent task when `withTorrent`), sets the
+// limit after half a second, and samples for eight seconds from then.
+void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, int64_t limit,
+                std::vector<Sample>* samples);
+
+// Every two-second window from one second after the call, 100 ms apart,
+// holds the sum within 10% of the limit times the window's measured length;
+// windows that start before `settledMs` within `earlyTolerance`.  Prints the
+// smallest and largest window as a fraction of that, and the same for the
+// windows from `settledMs` on.
+void ExpectEveryWindowNearTheLimit(const std::vector<Sample>& samples, int64_t limit, size_t settledMs = 1000,
+                                   double earlyTolerance = 0.1) {
+  double low = 1e9, high = 0, settledLow = 1e9, settledHigh = 0;
+  size_t lowAt = 0, highAt = 0;
   int windows = 0;
   for (size_t i = 10; i + 20 < samples.size(); ++i) {
-    const double got = static_cast<double>(samples[i + 20] - samples[i]);
-    const double expected = 2.0 * static_cast<double>(limit);
-    EXPECT_NEAR(got, expected, expected * 0.1) << "window from " << i * 100 << " ms";
+    const double got = static_cast<double>(samples[i + 20].Sum() - samples[i].Sum());
+    const double expected = (samples[i + 20].seconds - samples[i].seconds) * static_cast<double>(limit);
+    EXPECT_NEAR(got, expected, expected * (i * 100 < settledMs ? earlyTolerance : 0.1))
+        << "window from " << i * 100 << " ms (torrent " << samples[i + 20].torrent - samples[i].torrent << ")";
+    if (got / expected < low) low = got / expected, lowAt = i;
+    if (got / expected > high) high = got / expected, highAt = i;
+    if (i * 100 >= settledMs) {
+      settledLow = std::min(settledLow, got / expected);
+      settledHigh = std::max(settledHigh, got / expected);
+    }
     ++windows;
   }
   EXPECT_GT(windows, 40);
+  std::printf("two-second windows: %.3f (from %zu ms) to %.3f (from %zu ms) of the limit\n", low,
+              lowAt * 100, high, highAt * 100);
+  std::printf("two-second windows from %zu ms: %.3f to %.3f of the limit\n", settledMs, settledLow, settledHigh);
+  if (::testing::Test::HasFailure()) {
+    std::printf("seconds: URL KiB, torrent KiB received since the sample before\n");
+    for (size_t i = 1; i < samples.size(); ++i) {
+      std::printf("%.3f: %llu %llu\n", samples[i].seconds, static_cast<unsigned long long>((samples[i].url - samples[i - 1].url) >> 10),
+                  static_cast<unsigned long long>((samples[i].torrent - samples[i - 1].torrent) >> 10));
+    }
+  }
+}
+
+TEST_F(RateLimitTest, UrlTransfersStayWithinTheLimitOverEveryTwoSeconds) {
+  const int64_t limit = 6 << 20;
+  std::vector<Sample> samples;
+  RunLimited(*this, *s_server, false, limit, &samples);
+  ExpectEveryWindowNearTheLimit(samples, limit);
 }
 
 TEST_F(RateLimitTest, UrlTransfersAndTheTorrentSessionShareOneLimit) {
   const int64_t limit = 6 << 20;
-  std::vector<uint64_t> samples;
-  uint64_t torrentBytes = 0;
-  RunLimited(*this, *s_server, true, limit, &samples, &torrentBytes);
-  EXPECT_GT(torrentBytes, static_cast<uint64_t>(limit / 10)) << "the torrent got a share";
-  // The torrent's progress counts verified pieces, which can trail the bytes
-  // received; what is measured never passes the limit.
-  const double got = static_cast<double>(samples.back() - samples[10]);
-  const double expected = 7.0 * static_cast<double>(limit);
-  EXPECT_LE(got, expected * 1.1) << "seconds 1 to 8 together";
-  EXPECT_GT(got, expected * 0.5) << "seconds 1 to 8 together";
+  std::vector<Sample> samples;
+  RunLimited(*this, *s_server, true, limit, &samples);
+  // The torrent, downloading from a loopback seeder at hundreds of MiB/s
+  // when the limit comes, receives in lumps of up to 3 MiB in the next
+  // second and a half (after stalls of up to a second), which the bucket
+  // repays only after they came: windows that start then are held to 30%.
+  ExpectEveryWindowNearTheLimit(samples, limit, 2500, 0.3);
+  // The torrent's equal share beside four URL tasks is a fifth of the limit;
+  // over seconds 1 to 8 it gets at least half of that.
+  const uint64_t torrent = samples.back().torrent - samples[10].torrent;
+  const uint64_t seeded = samples.back().seeded - samples[10].seeded;
+  std::printf("torrent: %.3f of the limit over seconds 1 to 8 (the seeder sent %.3f)\n",
+              static_cast<double>(torrent) / (7.0 * static_cast<double>(limit)),
+              static_cast<double>(seeded) / (7.0 * static_cast<double>(limit)));
+  EXPECT_GT(torrent, static_cast<uint64_t>(7 * limit / 5 / 2)) << "the torrent got a share";
+  // The session's count is the bytes the seeder sent, give or take what the
+  // sockets held at either end and the protocol's own bytes.
+  EXPECT_NEAR(static_cast<double>(torrent), static_cast<double>(seeded), 2.0 * (1 << 20));
 }
 
 void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, int64_t limit,
-                std::vector<uint64_t>* samples, uint64_t* torrentBytes) {
+                std::vector<Sample>* samples) {
   // A 48 MiB torrent seeded on 127.0.0.1.
   TempDir seed;
   WriteFile(seed / "big.bin", Pattern(0, 48 << 20));
@@ -102,20 +193,37 @@ void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, in
     seeding.connect_peer(lt::tcp::endpoint(lt::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
   }
 
-  auto total = [&] {
-    uint64_t sum = 0;
-    for (uint64_t task : tasks) sum += Info(task).downloadedBytes;
-    return sum;
+  // The seeder's count per peer connection (payload only); a connection
+  // that starts over counts from zero.
+  uint64_t sentToPeers = 0, lastCount = 0;
+  std::chrono::steady_clock::time_point limited;  // when the limit was set
+  auto sample = [&] {
+    Sample now;
+    const auto asked = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < 4; ++i) now.url += Info(tasks[i]).downloadedBytes;
+    if (withTorrent) {
+      std::vector<lt::peer_info> peers;
+      seeding.get_peer_info(peers);
+      uint64_t count = 0;
+      for (const lt::peer_info& peer : peers) count += static_cast<uint64_t>(peer.total_upload);
+      sentToPeers += count >= lastCount ? count - lastCount : count;
+      lastCount = count;
+      now.seeded = sentToPeers;
+      now.torrent = static_cast<uint64_t>(veltro_engine::TorrentBytesReceivedForTests());
+    }
+    const auto answered = std::chrono::steady_clock::now();
+    now.seconds = std::chrono::duration<double>(asked - limited).count() +
+                  std::chrono::duration<double>(answered - asked).count() / 2;
+    return now;
   };
   // Unlimited for a moment, then the limit applies to what runs.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_EQ(QVSetSpeedLimit(limit, -1), QV_OK);
-  const auto start = std::chrono::steady_clock::now();
+  limited = std::chrono::steady_clock::now();
   for (int i = 0; i <= 80; ++i) {
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * i));
-    samples->push_back(total());
+    std::this_thread::sleep_until(limited + std::chrono::milliseconds(100 * i));
+    samples->push_back(sample());
   }
-  *torrentBytes = withTorrent ? Info(torrentTask).downloadedBytes : 0;
   for (uint64_t task : tasks) QVStopTask(task);
   ASSERT_EQ(QVSetSpeedLimit(-1, -1), QV_OK);
 }
