@@ -90,18 +90,20 @@ TEST_F(TorrentRateTest, ATorrentAloneStaysWithinTheSessionLimitAndFollowsAChange
       session.SetRateLimits(kSecondLimit, -1);
       changed = true;
     }
-    if (now >= 15.2) break;
+    if (now >= 16.2) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   // Every 2-second window of a phase, a quarter second apart: none goes
   // over the limit by more than 10%, and the typical (median) one is within
   // 10% of it.  A window may fall short when the seeder pauses, which is no
-  // fault of the limiter.
+  // fault of the limiter.  The second phase starts two seconds after the
+  // change: as its limit takes hold, libtorrent may hold a peer back for
+  // most of a second and then read what it saved up in one lump.
   struct Phase {
     double from, to;
     int64_t limit;
   };
-  for (const Phase& phase : {Phase{6, 10, kFirstLimit}, Phase{11, 15, kSecondLimit}}) {
+  for (const Phase& phase : {Phase{6, 10, kFirstLimit}, Phase{12, 16, kSecondLimit}}) {
     SCOPED_TRACE("windows from " + std::to_string(phase.from) + " s to " + std::to_string(phase.to) + " s");
     const double expected = static_cast<double>(phase.limit) * 2;
     std::vector<double> windows;
@@ -116,7 +118,7 @@ TEST_F(TorrentRateTest, ATorrentAloneStaysWithinTheSessionLimitAndFollowsAChange
   // median over the last second and more of the run.
   std::vector<int64_t> rates;
   for (const Sample& s : samples) {
-    if (s.seconds >= 12.0) rates.push_back(s.rate);
+    if (s.seconds >= 13.0) rates.push_back(s.rate);
   }
   ASSERT_FALSE(rates.empty());
   std::nth_element(rates.begin(), rates.begin() + static_cast<long>(rates.size() / 2), rates.end());
