@@ -1,8 +1,8 @@
 // The torrent session's rate limits: a torrent alone, fed by a seeder on
 // loopback (a local peer, which libtorrent would leave unlimited), stays
-// within 10% of the session limit over 2-second windows once the
-// connection has settled; a lower limit set while it runs holds from the
-// next second on; and the session's measured rate agrees.  "Settled": in a
+// within 10% of the session limit once the connection has settled; a
+// lower limit set while it runs holds from two seconds after the change;
+// and the session's measured rate agrees.  "Settled": in a
 // connection's first seconds libtorrent's slow start and its limiter's
 // three seconds of saved-up quota can put a window 15% off; from 6 seconds
 // on they have passed.  The session is driven directly, as the
@@ -93,26 +93,35 @@ TEST_F(TorrentRateTest, ATorrentAloneStaysWithinTheSessionLimitAndFollowsAChange
     if (now >= 16.2) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
-  // Every 2-second window of a phase, a quarter second apart: none goes
-  // over the limit by more than 10%, and the typical (median) one is within
-  // 10% of it.  A window may fall short when the seeder pauses, which is no
-  // fault of the limiter.  The second phase starts two seconds after the
-  // change: as its limit takes hold, libtorrent may hold a peer back for
-  // most of a second and then read what it saved up in one lump.
+  // Within a phase, a quarter second apart: what arrived since the phase
+  // began never exceeds the limit over that time by more than 10% (plus a
+  // quarter second's worth, as progress moves a piece at a time), and the
+  // typical (median) 2-second window is within 10% of the limit.  Counted
+  // from the phase's start rather than per window: when the machine stalls
+  // the download (seen under the sanitizers), libtorrent's limiter hands
+  // out the quota it saved during the stall at once, which catches up
+  // without passing the limit over the phase.  A window may fall short
+  // when the seeder pauses, which is no fault of the limiter.  The second
+  // phase starts two seconds after the change: as its limit takes hold,
+  // libtorrent may hold a peer back for most of a second and then read
+  // what it saved up in one lump.
   struct Phase {
     double from, to;
     int64_t limit;
   };
   for (const Phase& phase : {Phase{6, 10, kFirstLimit}, Phase{12, 16, kSecondLimit}}) {
-    SCOPED_TRACE("windows from " + std::to_string(phase.from) + " s to " + std::to_string(phase.to) + " s");
-    const double expected = static_cast<double>(phase.limit) * 2;
+    SCOPED_TRACE("phase from " + std::to_string(phase.from) + " s to " + std::to_string(phase.to) + " s");
+    const double limit = static_cast<double>(phase.limit);
+    for (double t = phase.from + 0.25; t <= phase.to + 1e-9; t += 0.25) {
+      const double allowed = limit * (t - phase.from) * 1.10 + limit * 0.25;
+      EXPECT_LE(static_cast<double>(BytesBetween(samples, phase.from, t)), allowed) << "by " << t << " s\n" << Trace(samples);
+    }
     std::vector<double> windows;
     for (double t = phase.from; t + 2 <= phase.to + 1e-9; t += 0.25) {
       windows.push_back(static_cast<double>(BytesBetween(samples, t, t + 2)));
-      EXPECT_LE(windows.back(), expected * 1.10) << "at " << t << " s\n" << Trace(samples);
     }
     std::nth_element(windows.begin(), windows.begin() + static_cast<long>(windows.size() / 2), windows.end());
-    EXPECT_NEAR(windows[windows.size() / 2], expected, expected * 0.10) << Trace(samples);
+    EXPECT_NEAR(windows[windows.size() / 2], limit * 2, limit * 2 * 0.10) << Trace(samples);
   }
   // The measured rate (payload and protocol, over the last second): its
   // median over the last second and more of the run.
