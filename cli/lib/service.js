@@ -232,39 +232,36 @@ class TaskService {
     });
   }
 
-  async start(ids) {
+  // Runs `act(task)` on each named task that is not complete and answers a
+  // line for each: { id, name, state }, "complete" for a finished one.
+  async eachUnfinished(ids, act) {
     const tasks = await this.checkIds(ids);
     const out = [];
     for (const task of tasks) {
-      if (task.status === Stored.Complete) {
-        out.push({ id: task.id, name: task.name, state: 'complete' });
-        continue;
-      }
-      if (!(this.runner && this.runner.active.has(task.id))) {
-        this.store.setStatus(task.id, Stored.Queued);
-        this.store.setError(task.id, 0);
-      }
-      out.push({ id: task.id, name: task.name, state: this.runner ? 'started' : 'queued' });
+      const state = task.status === Stored.Complete ? 'complete' : await act(task);
+      out.push({ id: task.id, name: task.name, state: state });
     }
     await this.store.flush();
     return out;
   }
 
-  async stop(ids) {
-    const tasks = await this.checkIds(ids);
-    const out = [];
-    for (const task of tasks) {
-      if (task.status === Stored.Complete) {
-        out.push({ id: task.id, name: task.name, state: 'complete' });
-        continue;
+  start(ids) {
+    return this.eachUnfinished(ids, (task) => {
+      if (!(this.runner && this.runner.active.has(task.id))) {
+        this.store.setStatus(task.id, Stored.Queued);
+        this.store.setError(task.id, 0);
       }
+      return this.runner ? 'started' : 'queued';
+    });
+  }
+
+  stop(ids) {
+    return this.eachUnfinished(ids, async (task) => {
       if (!(this.runner && await this.runner.stopTask(task.id))) {
         this.store.setStatus(task.id, Stored.Stopped);
       }
-      out.push({ id: task.id, name: task.name, state: 'stopped' });
-    }
-    await this.store.flush();
-    return out;
+      return 'stopped';
+    });
   }
 
   async rm(ids, deleteFiles) {

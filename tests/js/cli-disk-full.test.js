@@ -9,14 +9,20 @@ const { test, assert } = require('./harness');
 const cli = require('./cli-support');
 const { serveFiles, patternBytes, sha256 } = require('../../cli/lib/loopback-server');
 
-// The unshare arguments that make a mount namespace here, or null.
+// The unshare arguments that make a mount namespace here (one that may
+// mount a tmpfs), or null.
 function mountNamespace() {
-  for (const args of [['-m'], ['-r', '-m']]) {
-    const probe = childProcess.spawnSync('unshare', args.concat(['sh', '-c',
-      'd=$(mktemp -d) && mount -t tmpfs -o size=1m veltro-probe "$d"']));
-    if (probe.status === 0) return args;
+  const target = cli.tempDir('probe-');
+  try {
+    for (const args of [['-m'], ['-r', '-m']]) {
+      const probe = childProcess.spawnSync('unshare', args.concat(['mount', '-t', 'tmpfs', '-o', 'size=1m',
+        'veltro-probe', target]));
+      if (probe.status === 0) return args;
+    }
+    return null;
+  } finally {
+    fs.rmdirSync(target);
   }
-  return null;
 }
 
 // `veltro-dl --data <data> run` with `dir` covered by a 1 MiB tmpfs.
