@@ -25,7 +25,10 @@ std::string PartPathFor(const std::string& finalPath) { return finalPath + PartF
 std::string StatePathFor(const std::string& finalPath) { return finalPath + PartFile::kStateSuffix; }
 
 PartFile::PartFile(int fd, const std::string& finalPath, WritebackWorker* writeback)
-    : m_fd(fd), m_writeback(writeback), m_finalPath(finalPath) {
+    : m_fd(fd),
+      m_writeback(writeback),
+      m_finalPath(finalPath),
+      m_stager([this](uint64_t offset, const char* data, size_t length) { return WriteNow(offset, data, length); }) {
   struct stat info;
   if (::fstat(fd, &info) == 0) m_identity = FileIdentity{info.st_dev, info.st_ino};
 }
@@ -93,6 +96,12 @@ int PartFile::Open(const std::string& finalPath, const std::string& url, Writeba
 }
 
 int PartFile::Write(uint64_t offset, const char* data, size_t length) {
+  return m_stager.Add(offset, data, length);
+}
+
+int PartFile::Flush() { return m_stager.Flush(); }
+
+int PartFile::WriteNow(uint64_t offset, const char* data, size_t length) {
   size_t written = 0;
   while (written < length) {
     const ssize_t n = ::pwrite(m_fd, data + written, length - written, static_cast<off_t>(offset + written));
@@ -118,6 +127,7 @@ int PartFile::Write(uint64_t offset, const char* data, size_t length) {
 }
 
 int PartFile::Reset() {
+  m_stager.Discard();
   if (::ftruncate(m_fd, 0) != 0) return ErrorForFileErrno(errno);
   const std::string url = m_state.url;
   m_state = DownloadState();
@@ -130,11 +140,22 @@ bool PartFile::Complete() const {
 }
 
 int PartFile::SaveState(bool durable) {
+  const int flushed = Flush();
+  if (flushed != QV_OK) return flushed;
   if (durable && ::fdatasync(m_fd) != 0 && errno != EINVAL) return ErrorForFileErrno(errno);
-  return WriteFileAtomically(StatePathFor(m_finalPath), FormatDownloadState(m_state), durable);
+  const std::string path = StatePathFor(m_finalPath);
+  // The record being replaced stays open across the rename, so its blocks
+  // are freed where the descriptor is closed: on the writeback thread.
+  const int replaced =
+      m_writeback != nullptr ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  const int status = WriteFileAtomically(path, FormatDownloadState(m_state), durable);
+  if (replaced >= 0) m_writeback->CloseLater(replaced);
+  return status;
 }
 
 int PartFile::Commit() {
+  const int flushed = Flush();
+  if (flushed != QV_OK) return flushed;
   if (::fdatasync(m_fd) != 0 && errno != EINVAL) return ErrorForFileErrno(errno);
   const int status = RenameNoReplace(PartPathFor(m_finalPath), m_finalPath);
   if (status != QV_OK) {

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "download_state.h"
+#include "write_stager.h"
 
 namespace veltro_engine {
 
@@ -53,19 +54,30 @@ class PartFile {
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
 
-  // Writes all of `data` at `offset`.  QV_OK or the file error.
+  // Takes `data` for `offset`: it is written at once or gathered with the
+  // bytes that follow it into a larger page-aligned write (see
+  // write_stager.h; `set_stage_size` says how much a connection gathers).
+  // QV_OK or the file error of a write made now.
   int Write(uint64_t offset, const char* data, size_t length);
+  void set_stage_size(size_t bytes) { m_stager.set_stage_size(bytes); }
+  // Writes every gathered byte.  QV_OK or the file error.
+  int Flush();
   // Empties the file and forgets its ranges and validators (the download
   // starts over).
   int Reset();
   DownloadState& state() { return m_state; }
   uint64_t BytesWritten() const { return m_state.done.Covered(); }
+  // The bytes written and those gathered to be written: the download's
+  // progress as its user sees it.
+  uint64_t BytesTaken() const { return BytesWritten() + m_stager.WaitingBytes(); }
+  // Every byte of the file is written (gathered bytes do not count).
   bool Complete() const;
 
-  // Writes the state record through a temporary name and a rename; with
-  // `durable` the partial file and the record are flushed to disk first.
+  // Writes the gathered bytes, then the state record through a temporary
+  // name and a rename; with `durable` the partial file and the record are
+  // flushed to disk first.
   int SaveState(bool durable);
-  // Flushes the file and gives it its final name; QV_ERR_FILE_EXISTS when
+  // Writes the gathered bytes, flushes the file and gives it its final name; QV_ERR_FILE_EXISTS when
   // that name is taken (the partial file and its record stay).  The state
   // record is removed once the file is in place.
   int Commit();
@@ -86,6 +98,8 @@ class PartFile {
 
  private:
   PartFile(int fd, const std::string& finalPath, WritebackWorker* writeback);
+  // Writes all of `data` at `offset` now and records the range.
+  int WriteNow(uint64_t offset, const char* data, size_t length);
 
   int m_fd;
   WritebackWorker* m_writeback;
@@ -93,6 +107,7 @@ class PartFile {
   std::string m_finalPath;
   uint64_t m_unflushed = 0;  // bytes written since writeback was last started
   DownloadState m_state;
+  WriteStager m_stager;
 };
 
 // The partial file's and the state record's paths for a final path.

@@ -184,6 +184,8 @@ bool UrlJob::StartConnection(int id, uint64_t begin, int64_t end) {
   }
   request.caBundle = m_context.caBundle;
   request.bufferSize = m_context.limiter->BufferSizeForNewConnection();
+  // A connection gathers no more for the file than it may receive at once.
+  m_part->set_stage_size(std::min(WriteStager::kStageSize, static_cast<size_t>(request.bufferSize)));
   std::unique_ptr<Connection> connection(new Connection(*this, id, *m_context.limiter));
   const int started = connection->Start(m_context.multi, request);
   if (started != QV_OK) {
@@ -314,7 +316,13 @@ size_t UrlJob::OnBody(Connection& connection, const char* data, size_t length) {
   // Counted here, not at the next turn of the engine loop: one turn can
   // bring hundreds of MiB over several connections.
   m_unsavedBytes += take;
-  if (m_unsavedBytes >= kStateSaveBytes) SaveProgress(Clock::now());
+  if (m_unsavedBytes >= kStateSaveBytes) {
+    const int saved = SaveProgress(Clock::now());
+    if (saved != QV_OK) {
+      connection.m_fileError = saved;
+      return 0;
+    }
+  }
   if (m_planner) m_planner->Advance(connection.id(), connection.m_cursor);
   if (take < length) {
     connection.m_endedOnPurpose = true;
@@ -339,6 +347,10 @@ void UrlJob::OnDone(Connection* finished, CURLcode result) {
   if (!connection) return;
   const ResponseHead& head = connection->head();
   if (connection->fileError() != 0) return Fail(connection->fileError());
+  // What it gathered is written before anything asks whether the file is
+  // complete.
+  const int flushed = m_part->Flush();
+  if (flushed != QV_OK) return Fail(flushed);
   if (m_pendingError != 0) return Fail(m_pendingError);
   if (m_restartWanted) return Restart();
   if (m_emptyFile) return Finish();
@@ -459,7 +471,7 @@ void UrlJob::Tick(Clock::time_point now) {
     Refill();
   }
   if (!m_part) return;
-  m_downloaded = m_part->BytesWritten();
+  m_downloaded = m_part->BytesTaken();
   m_speed.Sample(m_downloaded, now);
   if (m_mode == Mode::kSegmented && !m_retryPending) {
     if (m_context.limiter->Limited()) {
@@ -474,13 +486,19 @@ void UrlJob::Tick(Clock::time_point now) {
       }
     }
   }
-  if (m_unsavedBytes > 0 && now - m_lastSave >= kStateSaveInterval) SaveProgress(now);
+  if (m_unsavedBytes > 0 && now - m_lastSave >= kStateSaveInterval) {
+    const int saved = SaveProgress(now);
+    if (saved != QV_OK) Fail(saved);
+  }
 }
 
-void UrlJob::SaveProgress(Clock::time_point now) {
+int UrlJob::SaveProgress(Clock::time_point now) {
+  const int flushed = m_part->Flush();
+  if (flushed != QV_OK) return flushed;
   m_part->SaveState(false);
   m_unsavedBytes = 0;
   m_lastSave = now;
+  return QV_OK;
 }
 
 void UrlJob::Finish() {
@@ -574,7 +592,7 @@ int UrlJob::SetFileName(const std::string& requested) {
 
 void UrlJob::FillInfo(TAG_QV_TASK_INFO_EX* info) const {
   const bool running = m_status == QV_TASK_STATUS_RUNNING;
-  const uint64_t downloaded = m_part ? m_part->BytesWritten() : m_downloaded;
+  const uint64_t downloaded = m_part ? m_part->BytesTaken() : m_downloaded;
   info->status = m_status;
   info->errorCode = m_errorCode;
   info->fileSize = m_part && m_part->state().total >= 0 ? m_part->state().total : m_fileSize;

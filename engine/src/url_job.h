@@ -112,8 +112,10 @@ class UrlJob {
   void Restart();
   void FollowRedirect(std::unique_ptr<Connection> connection);
   void RetryLater(int error, bool progressed);
-  // Saves the state record (after a second or 32 MiB of new bytes).
-  void SaveProgress(Clock::time_point now);
+  // Writes the gathered bytes and saves the state record (after a second or
+  // 32 MiB of new bytes); QV_OK or the error of
+  // the gathered bytes' write (the record's own failure is not one).
+  int SaveProgress(Clock::time_point now);
   void Finish();
   void Fail(int error);
   void AdoptServerFileName(const ResponseHead& head);

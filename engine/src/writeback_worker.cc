@@ -21,6 +21,7 @@ WritebackWorker::~WritebackWorker() {
   }
   m_changed.notify_all();
   m_thread.join();
+  for (int fd : m_toClose) ::close(fd);
 }
 
 void WritebackWorker::Request(int fd) {
@@ -28,6 +29,14 @@ void WritebackWorker::Request(int fd) {
     veltro::MutexLock lock(m_mutex);
     if (std::find(m_waiting.begin(), m_waiting.end(), fd) != m_waiting.end()) return;
     m_waiting.push_back(fd);
+  }
+  m_changed.notify_all();
+}
+
+void WritebackWorker::CloseLater(int fd) {
+  {
+    veltro::MutexLock lock(m_mutex);
+    m_toClose.push_back(fd);
   }
   m_changed.notify_all();
 }
@@ -47,16 +56,27 @@ void WritebackWorker::Run() {
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kNice);
   for (;;) {
     int fd;
+    bool close;
     {
       veltro::MutexLock lock(m_mutex);
       m_changed.wait(m_mutex, [&] {
         m_mutex.AssertHeld();
-        return m_quit || !m_waiting.empty();
+        return m_quit || !m_waiting.empty() || !m_toClose.empty();
       });
       if (m_quit) return;
-      fd = m_waiting.front();
-      m_waiting.pop_front();
-      m_running = fd;
+      close = !m_toClose.empty();
+      if (close) {
+        fd = m_toClose.front();
+        m_toClose.pop_front();
+      } else {
+        fd = m_waiting.front();
+        m_waiting.pop_front();
+        m_running = fd;
+      }
+    }
+    if (close) {
+      ::close(fd);
+      continue;
     }
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     {
