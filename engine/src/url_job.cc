@@ -198,7 +198,7 @@ bool UrlJob::StartConnection(int id, uint64_t begin, int64_t end) {
 }
 
 void UrlJob::AdoptServerFileName(const ResponseHead& head) {
-  if (m_nameGiven || head.contentDisposition.empty() || m_part->BytesWritten() > 0) return;
+  if (m_nameGiven || head.contentDisposition.empty() || m_part->BytesTaken() > 0) return;
   const std::string name = SafeFileName(FileNameFromContentDisposition(head.contentDisposition));
   if (name.empty() || name == m_params.fileName) return;
   const std::string finalPath = JoinPath(m_params.directory, name);
@@ -249,7 +249,7 @@ bool UrlJob::OnResponse(Connection& connection) {
         m_mode = Mode::kSingle;  // "bytes 0-N/*": no size to split
       } else {
         m_mode = Mode::kSegmented;
-        m_tuner.Start(m_connectionLimit, Clock::now(), m_part->BytesWritten());
+        m_tuner.Start(m_connectionLimit, Clock::now(), m_part->BytesTaken());
         m_planner.reset(new SegmentPlanner(static_cast<uint64_t>(state.total), state.done, kMinimumSegment));
         SegmentPlanner::Segment segment;
         if (!m_planner->Assign(connection.id(), &segment) || segment.begin != connection.cursor()) {
@@ -522,8 +522,8 @@ void UrlJob::Park() {
   DropConnections();
   m_retryPending = false;
   if (m_part) {
+    m_part->SaveState(true);  // writes the gathered bytes first
     m_downloaded = m_part->BytesWritten();
-    m_part->SaveState(true);
     m_part.reset();
   }
   m_speed.Reset();
@@ -561,7 +561,7 @@ void UrlJob::RemoveOwnFiles(const std::function<bool(const FileIdentity&)>& held
 
 void UrlJob::SetConnectionCount(unsigned count) {
   m_connectionLimit = count;
-  if (m_part) m_tuner.Start(count, Clock::now(), m_part->BytesWritten());
+  if (m_part) m_tuner.Start(count, Clock::now(), m_part->BytesTaken());
   if (m_status == QV_TASK_STATUS_RUNNING) Refill();
 }
 
