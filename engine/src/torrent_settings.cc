@@ -53,7 +53,7 @@ lt::settings_pack TorrentSessionSettings(const EngineSettings& settings) {
   // The limits count the bytes read from and written to the sockets, as the
   // engine's shared download limit charges them (net.recv_bytes).
   // libtorrent would also take its estimate of the last second's TCP/IP
-  // headers out of the limits once a second (a fortieth of every 1500 bytes,
+  // headers out of the limits once a second (40 bytes for every 1460 moved,
   // so more after a fast unlimited moment), which kept a torrent 3% below
   // its share of the shared limit.
   pack.set_bool(lt::settings_pack::rate_limit_ip_overhead, false);
