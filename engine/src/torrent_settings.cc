@@ -20,7 +20,11 @@ namespace {
 // transfers, could only even out late; at 10 ms, a fifth of a second's
 // worth.  The short tick costs CPU, so it is used only while a limit is set.
 constexpr int kLimitedTickMilliseconds = 10;
-constexpr int kDefaultTickMilliseconds = 500;
+// Without a limit the tick is 100 ms rather than libtorrent's 500: a new
+// tick interval applies only from the tick already scheduled, so a limit set
+// while the session runs unlimited took hold up to half a second late, and
+// its first tick then handed out half a second of quota at once.
+constexpr int kUnlimitedTickMilliseconds = 100;
 }  // namespace
 
 lt::settings_pack TorrentSessionSettings(const EngineSettings& settings) {
@@ -46,6 +50,14 @@ lt::settings_pack TorrentSessionSettings(const EngineSettings& settings) {
   // A peer that only speaks TCP also costs a uTP attempt its 3-second
   // connect timeout first.
   pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
+  // The limits count the bytes read from and written to the sockets, as the
+  // engine's shared download limit charges them (net.recv_bytes).
+  // libtorrent would also take its estimate of the last second's TCP/IP
+  // headers out of the limits once a second (40 bytes for every 1460 moved,
+  // so more after a fast unlimited moment), which kept a torrent 3% below
+  // its share of the shared limit.
+  pack.set_bool(lt::settings_pack::rate_limit_ip_overhead, false);
+  pack.set_int(lt::settings_pack::tick_interval, kUnlimitedTickMilliseconds);
   return pack;
 }
 
@@ -54,7 +66,7 @@ lt::settings_pack RateLimitSettings(int download, int upload) {
   pack.set_int(lt::settings_pack::download_rate_limit, download);
   pack.set_int(lt::settings_pack::upload_rate_limit, upload);
   const bool limited = download > 0 || upload > 0;
-  pack.set_int(lt::settings_pack::tick_interval, limited ? kLimitedTickMilliseconds : kDefaultTickMilliseconds);
+  pack.set_int(lt::settings_pack::tick_interval, limited ? kLimitedTickMilliseconds : kUnlimitedTickMilliseconds);
   return pack;
 }
 

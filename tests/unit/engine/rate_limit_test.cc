@@ -3,7 +3,7 @@
 // tasks already run: four URL tasks receive together within 10% of it over
 // every two-second window from one second after the call; with a torrent
 // task beside them the sum (the torrent's bytes as the session counts them)
-// holds the same from 2.5 seconds after the call, and the torrent gets its
+// holds the same from 1.5 seconds after the call, and the torrent gets its
 // share.
 #include <gtest/gtest.h>
 
@@ -89,30 +89,29 @@ void RunLimited(RateLimitTest& test, FixtureServer& server, bool withTorrent, in
 // Every two-second window from one second after the call, 100 ms apart,
 // holds the sum within 10% of the limit times the window's measured length;
 // windows that start before `settledMs` within `earlyTolerance`.  Prints the
-// smallest and largest window as a fraction of that, and the same for the
-// windows from `settledMs` on.
+// smallest and largest window as a fraction of that, over the windows from
+// one, one and a half and two seconds on.
 void ExpectEveryWindowNearTheLimit(const std::vector<Sample>& samples, int64_t limit, size_t settledMs = 1000,
                                    double earlyTolerance = 0.1) {
-  double low = 1e9, high = 0, settledLow = 1e9, settledHigh = 0;
-  size_t lowAt = 0, highAt = 0;
+  const size_t kFromMs[] = {1000, 1500, 2000};
+  double low[3] = {1e9, 1e9, 1e9}, high[3] = {0, 0, 0};
   int windows = 0;
   for (size_t i = 10; i + 20 < samples.size(); ++i) {
     const double got = static_cast<double>(samples[i + 20].Sum() - samples[i].Sum());
     const double expected = (samples[i + 20].seconds - samples[i].seconds) * static_cast<double>(limit);
     EXPECT_NEAR(got, expected, expected * (i * 100 < settledMs ? earlyTolerance : 0.1))
         << "window from " << i * 100 << " ms (torrent " << samples[i + 20].torrent - samples[i].torrent << ")";
-    if (got / expected < low) low = got / expected, lowAt = i;
-    if (got / expected > high) high = got / expected, highAt = i;
-    if (i * 100 >= settledMs) {
-      settledLow = std::min(settledLow, got / expected);
-      settledHigh = std::max(settledHigh, got / expected);
+    for (size_t from = 0; from < 3; ++from) {
+      if (i * 100 < kFromMs[from]) continue;
+      low[from] = std::min(low[from], got / expected);
+      high[from] = std::max(high[from], got / expected);
     }
     ++windows;
   }
   EXPECT_GT(windows, 40);
-  std::printf("two-second windows: %.3f (from %zu ms) to %.3f (from %zu ms) of the limit\n", low,
-              lowAt * 100, high, highAt * 100);
-  std::printf("two-second windows from %zu ms: %.3f to %.3f of the limit\n", settledMs, settledLow, settledHigh);
+  for (size_t from = 0; from < 3; ++from) {
+    std::printf("two-second windows from %zu ms: %.3f to %.3f of the limit\n", kFromMs[from], low[from], high[from]);
+  }
   if (::testing::Test::HasFailure()) {
     std::printf("seconds: URL KiB, torrent KiB received since the sample before\n");
     for (size_t i = 1; i < samples.size(); ++i) {
@@ -134,10 +133,10 @@ TEST_F(RateLimitTest, UrlTransfersAndTheTorrentSessionShareOneLimit) {
   std::vector<Sample> samples;
   RunLimited(*this, *s_server, true, limit, &samples);
   // The torrent, downloading from a loopback seeder at hundreds of MiB/s
-  // when the limit comes, receives in lumps of up to 3 MiB in the next
-  // second and a half (after stalls of up to a second), which the bucket
-  // repays only after they came: windows that start then are held to 30%.
-  ExpectEveryWindowNearTheLimit(samples, limit, 2500, 0.3);
+  // when the limit comes, can stall for most of the next second and then
+  // read up to 3 MiB at once, which the bucket repays only after it came:
+  // windows that start in the half second after that are held to 30%.
+  ExpectEveryWindowNearTheLimit(samples, limit, 1500, 0.3);
   // The torrent's equal share beside four URL tasks is a fifth of the limit;
   // over seconds 1 to 8 it gets at least half of that.
   const uint64_t torrent = samples.back().torrent - samples[10].torrent;
