@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Common/diagnostics.h"
 #include "engine_core.h"
@@ -63,23 +64,23 @@ int RemoveIfPresent(const std::string& path) {
 
 namespace veltro_engine {
 
-int TorrentListenPortForTests() {
-  int port = 0;
-  EngineThread::GetInstance().Call([&port](EngineCore& core) {
-    port = core.TorrentListenPort();
+namespace {
+// Reads one value of the core on the engine thread; `read` is a member
+// function of EngineCore without arguments.
+template <typename Read>
+auto ReadOnEngineThread(Read read) {
+  decltype((std::declval<EngineCore&>().*read)()) value{};
+  EngineThread::GetInstance().Call([&value, read](EngineCore& core) {
+    value = (core.*read)();
     return QV_OK;
   });
-  return port;
+  return value;
 }
+}  // namespace
 
-int64_t TorrentBytesReceivedForTests() {
-  int64_t bytes = 0;
-  EngineThread::GetInstance().Call([&bytes](EngineCore& core) {
-    bytes = core.TorrentBytesReceived();
-    return QV_OK;
-  });
-  return bytes;
-}
+int TorrentListenPortForTests() { return ReadOnEngineThread(&EngineCore::TorrentListenPort); }
+
+int64_t TorrentBytesReceivedForTests() { return ReadOnEngineThread(&EngineCore::TorrentBytesReceived); }
 
 }  // namespace veltro_engine
 

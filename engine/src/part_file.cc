@@ -144,10 +144,11 @@ int PartFile::SaveState(bool durable) {
   if (flushed != QV_OK) return flushed;
   if (durable && ::fdatasync(m_fd) != 0 && errno != EINVAL) return ErrorForFileErrno(errno);
   const std::string path = StatePathFor(m_finalPath);
-  // The record being replaced stays open across the rename, so its blocks
-  // are freed where the descriptor is closed: on the writeback thread.
-  const int replaced =
-      m_writeback != nullptr ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  // The record being replaced stays referenced across the rename, so its
+  // blocks are freed where the reference goes: on the writeback thread.  An
+  // O_PATH descriptor only names the file: whatever has the record's name
+  // is neither opened nor read, and a link is not followed.
+  const int replaced = m_writeback != nullptr ? ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
   const int status = WriteFileAtomically(path, FormatDownloadState(m_state), durable);
   if (replaced >= 0) m_writeback->CloseLater(replaced);
   return status;

@@ -12,8 +12,8 @@
 // file's blocks are freed when its last reference goes, and on a file
 // system mounted with "discard" that waits for the disk to trim them behind
 // every queued write, tens of milliseconds during a fast download.  The
-// part file keeps the old record open across the rename and hands the
-// descriptor over here, so the freeing happens on this thread instead.
+// part file keeps a reference to the old record (an O_PATH descriptor)
+// across the rename and hands the descriptor over here, so the freeing happens on this thread instead.
 //
 // Owned by the engine core (made with it, joined when it goes).  Request(),
 // Drain() and CloseLater() are called on the engine thread; the worker
